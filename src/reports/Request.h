@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace skyvane {
+
+struct Endpoint {
+    QString host;
+    qint64 port = 0; // not checked here: the connection refuses what is no TCP port
+    bool operator==(const Endpoint &) const = default;
+};
+
+// What the request builder decides for one Get Report. The window applies
+// it: header line into the pane, status text, flags, output file, then the
+// transfer connects to the endpoint and sends the request text and LF.
+struct Request {
+    // Refused: nothing is sent, no flag set, no file opened. The window shows
+    // refusal in the status bar and a critical box, and puts the focus in
+    // the hurricane name box.
+    bool refused = false;
+    QString refusal;
+
+    QString headerLine; // the pane's whole text is this + CR LF
+    QString statusText;
+
+    bool trackText = false;
+    bool stormFile = false;
+    bool imageFile = false;
+    bool customRequest = false;
+
+    QString fileName;      // output file in the program's folder; empty for none
+    QString stormName;     // for the converter, with stormFile
+    QString stormYearText; // for the converter, with stormFile
+
+    Endpoint endpoint;
+    QByteArray requestText; // sent followed by one LF
+};
+
+} // namespace skyvane
