@@ -1,0 +1,153 @@
+#include "RequestBuilder.h"
+
+#include "Catalogue.h"
+
+namespace skyvane {
+
+namespace {
+
+using catalogue::TrackingKind;
+
+const char mustEnterName[] = "Must Enter Hurricane Name!";
+const char nameNotAFile[] = "Hurricane Name cannot be used as a file name!";
+constexpr qsizetype stormFileStemLength = 8;
+
+enum Tab { weatherTab = 0, severeTab, hurricaneTab, trackingTab, customTab };
+
+void refuse(Request &request, const char *reason)
+{
+    request.refused = true;
+    request.refusal = QString::fromLatin1(reason);
+    request.statusText = request.refusal;
+}
+
+// Capitals for the track server's path, one character for one, so the text
+// stays 8-bit: a letter whose capital lies outside Latin-1 is kept as typed.
+QString toCapitals(const QString &text)
+{
+    QString result = text;
+    for (QChar &c : result) {
+        const QChar upper = c.toUpper();
+        if (upper.unicode() <= 0xff)
+            c = upper;
+    }
+    return result;
+}
+
+// The storm file is created in the program's folder from typed text, so the
+// stem must name a file there and nothing else.
+bool isSafeFileStem(const QString &stem)
+{
+    return !stem.contains(QLatin1Char('/')) && !stem.contains(QLatin1Char('\\'))
+        && stem != QLatin1String(".") && stem != QLatin1String("..");
+}
+
+void weatherReport(const Choices &choices, Request &request)
+{
+    const QString report = choices.reportText(1);
+    const QString state = choices.state();
+    const QString city = choices.city();
+    // A report text ending in a blank (every listed one does) names the city.
+    const QString cityPart = report.endsWith(QLatin1Char(' '))
+        ? QLatin1Char('(') + city + QLatin1Char(')')
+        : QString();
+    const QString label = report + QStringLiteral(" for ") + state + QLatin1Char(' ') + cityPart;
+    request.headerLine = label;
+    request.statusText = label;
+    request.requestText = catalogue::cityForecastSelector(state, city).toLatin1();
+}
+
+void tableReport(const std::optional<QString> &selector, Request &request)
+{
+    if (selector)
+        request.requestText = selector->toLatin1();
+}
+
+void trackingReport(const Choices &choices, Request &request)
+{
+    const QString kindText = choices.reportText(4);
+    const std::optional<TrackingKind> kind = catalogue::trackingKind(kindText);
+    if (!kind)
+        return;
+
+    const QString name = choices.hurricaneName();
+    if (CheckHurricaneName(name)) {
+        refuse(request, mustEnterName);
+        return;
+    }
+
+    const QString label = kindText + QStringLiteral(" for ") + name;
+    request.headerLine = label;
+    request.statusText = label;
+
+    if (*kind == TrackingKind::Advisory) {
+        request.requestText =
+            (QStringLiteral("0/Hurricane Advisories and Images/") + name + QStringLiteral("_advisory"))
+                .toLatin1();
+        return;
+    }
+
+    const QString year = choices.stormYear();
+    if (*kind == TrackingKind::TrackDataForStorm) {
+        const QString stem = name.left(stormFileStemLength);
+        if (!isSafeFileStem(stem)) {
+            request.headerLine = kindText;
+            refuse(request, nameNotAFile);
+            return;
+        }
+        request.stormFile = true;
+        request.fileName = stem + QStringLiteral(".dat");
+        request.stormName = name;
+        request.stormYearText = year;
+    } else {
+        request.trackText = true;
+    }
+    request.requestText = (QStringLiteral("GET /maps/hurricane/19") + year + QLatin1Char('/')
+                           + toCapitals(name) + QStringLiteral("/track.dat"))
+                              .toLatin1();
+}
+
+} // namespace
+
+bool CheckHurricaneName(const QString &hurricaneName)
+{
+    return hurricaneName == QLatin1String(hurricaneNamePlaceholder);
+}
+
+Request GetData(const Choices &choices, const Servers &servers)
+{
+    const int tab = choices.currentTab();
+    Request request;
+    request.headerLine = choices.reportText(tab + 1);
+    request.statusText = request.headerLine;
+
+    switch (tab) {
+    case weatherTab:
+        weatherReport(choices, request);
+        break;
+    case severeTab:
+        tableReport(catalogue::severeSelector(choices.reportText(2)), request);
+        break;
+    case hurricaneTab:
+        tableReport(catalogue::hurricaneSelector(choices.reportText(3)), request);
+        break;
+    case trackingTab:
+        trackingReport(choices, request);
+        break;
+    case customTab:
+        customRequestStep(choices, request);
+        break;
+    default:
+        break;
+    }
+
+    if (request.refused)
+        return request;
+    if (request.trackText || request.stormFile)
+        request.endpoint = servers.track;
+    else if (!request.customRequest)
+        request.endpoint = servers.gopher;
+    return request;
+}
+
+} // namespace skyvane
