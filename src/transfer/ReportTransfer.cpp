@@ -1,0 +1,313 @@
+#include "ReportTransfer.h"
+
+#include "ResultDelivery.h"
+#include "SetupPrompt.h"
+#include "TransferView.h"
+#include "platform/IPPort.h"
+#include "platform/Launcher.h"
+#include "platform/Platform.h"
+#include "platform/ProgramEnd.h"
+
+#include <QDir>
+#include <stdexcept>
+
+namespace skyvane {
+
+namespace {
+
+const QLatin1String okDescription("OK");
+
+QString sizeText(qint64 bytes)
+{
+    constexpr qint64 mebibyte = 1024 * 1024;
+    if (bytes % mebibyte == 0)
+        return QStringLiteral("%1 MiB").arg(bytes / mebibyte);
+    return QStringLiteral("%1 bytes").arg(bytes);
+}
+
+} // namespace
+
+ReportTransfer::ReportTransfer(TransferView &view, IPPort &port, const Platform &platform,
+                               BuildRequest buildRequest, QObject *parent)
+    : QObject(parent),
+      m_view(view),
+      m_port(port),
+      m_prompter(platform.prompter),
+      m_launcher(platform.launcher),
+      m_programEnd(platform.programEnd),
+      m_programFolder(QDir(platform.programFolder).absolutePath()),
+      m_buildRequest(std::move(buildRequest))
+{
+    connect(&m_port, &IPPort::connectionResult, this, &ReportTransfer::onConnectionResult);
+    connect(&m_port, &IPPort::dataArrived, this, &ReportTransfer::onDataArrived);
+    connect(&m_port, &IPPort::disconnected, this, &ReportTransfer::onDisconnected);
+}
+
+ReportTransfer::~ReportTransfer() = default;
+
+void ReportTransfer::toggle()
+{
+    if (busy())
+        cancel(QStringLiteral("Report Reguest Cancelled"));
+    else
+        start();
+}
+
+void ReportTransfer::runSetup()
+{
+    m_viewerProgram = SetupPrompt::run(*m_prompter, m_dialogParent, m_viewerProgram);
+}
+
+void ReportTransfer::closeOutputFile()
+{
+    m_outputFile.close();
+}
+
+void ReportTransfer::start()
+{
+    m_phase = Phase::Connecting;
+    m_view.setBusy(true);
+    try {
+        const Request request = m_buildRequest();
+        if (applyRequest(request))
+            connectAndSend(request);
+    } catch (const std::exception &failure) {
+        failGetData(QString::fromUtf8(failure.what()));
+    }
+}
+
+// Does what the builder decided: header line, status text, flags and the
+// output file. False when the request was refused and has ended.
+bool ReportTransfer::applyRequest(const Request &request)
+{
+    m_view.setPaneText(request.headerLine.toLatin1() + "\r\n");
+    m_view.setStatusText(request.statusText);
+
+    if (request.refused) {
+        m_view.setStatusText(request.refusal);
+        m_view.showCritical(request.refusal);
+        m_view.focusHurricaneName();
+        m_phase = Phase::Idle;
+        m_view.setBusy(false);
+        emit requestEnded();
+        return false;
+    }
+
+    m_trackText = request.trackText;
+    m_stormFile = request.stormFile;
+    m_imageFile = request.imageFile;
+    m_customRequest = request.customRequest;
+    if (request.stormFile) {
+        m_stormName = request.stormName;
+        m_stormYearText = request.stormYearText;
+    }
+    if (!request.fileName.isEmpty()) {
+        m_fileName = request.fileName;
+        m_outputFile.close();
+        m_outputFile.setFileName(QDir(m_programFolder).absoluteFilePath(m_fileName));
+        // Opening creates the file or empties the one left by an earlier run.
+        if (!m_outputFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            throw std::runtime_error(QStringLiteral("cannot create %1: %2")
+                                         .arg(m_outputFile.fileName(), m_outputFile.errorString())
+                                         .toStdString());
+        }
+    }
+    return true;
+}
+
+// The request text goes out from the connection-result handler, and only
+// while this request is still connecting: a request cancelled or failed in
+// the meantime has closed its connection, so its text is never sent.
+void ReportTransfer::connectAndSend(const Request &request)
+{
+    m_port.setConnected(false);
+    m_port.setRemoteHost(request.endpoint.host);
+    m_port.setRemotePort(request.endpoint.port);
+    m_requestText = request.requestText;
+    m_port.setConnected(true);
+}
+
+void ReportTransfer::onConnectionResult(int, const QString &description)
+{
+    m_buffer.clear();
+    if (m_phase != Phase::Connecting)
+        return;
+
+    if (description == okDescription) {
+        m_phase = Phase::Receiving;
+        try {
+            m_port.setDataToSend(m_requestText + '\n');
+        } catch (const std::exception &failure) {
+            failGetData(QString::fromUtf8(failure.what()));
+        }
+        return;
+    }
+
+    // The box is modal and comes before the window leaves its busy state.
+    const QString text = QStringLiteral("Connect Error: ") + description;
+    m_view.setStatusText(text);
+    m_view.showCritical(text);
+    endBusyState();
+    closeFileOfRequest();
+    clearDeliveryFlags();
+    emit requestEnded();
+}
+
+void ReportTransfer::onDataArrived(const QByteArray &text)
+{
+    if (m_phase != Phase::Receiving)
+        return;
+    m_buffer.append(text);
+    if (m_buffer.size() > m_replyLimit) {
+        cancel(QStringLiteral("Report too large: stopped after %1").arg(sizeText(m_replyLimit)));
+        m_buffer = QByteArray(); // nothing reads it any more; give the memory back
+        return;
+    }
+    m_view.showProgress(m_buffer.size());
+}
+
+void ReportTransfer::onDisconnected(int, const QString &description)
+{
+    if (m_phase != Phase::Receiving)
+        return;
+
+    if (m_imageFile) {
+        // Ends the request by itself, and never reports the description.
+        deliverImage();
+        return;
+    }
+    if (m_trackText || m_stormFile)
+        deliverTrack();
+    else
+        deliverText();
+
+    endBusyState();
+    clearDeliveryFlags();
+    if (description != okDescription) {
+        const QString text = QStringLiteral("Disconnect Error: ") + description;
+        m_view.setStatusText(text);
+        m_view.showCritical(text);
+    }
+    emit requestEnded();
+}
+
+void ReportTransfer::deliverText()
+{
+    m_view.setPaneText(m_view.paneText() + m_buffer);
+    m_view.placeCaretAfterFirstCharacter();
+}
+
+void ReportTransfer::deliverTrack()
+{
+    const QByteArray text = delivery::trackPaneText(m_buffer);
+    m_view.setPaneText(text);
+    m_trackText = false;
+
+    if (m_stormFile) {
+        QStringList problems;
+        const QString written = delivery::writeAndClose(m_outputFile, text);
+        if (!written.isEmpty())
+            problems << QStringLiteral("File Error: ") + written;
+        // Started without a shell: the storm name and year reach the
+        // converter as one literal argument, whatever they contain.
+        const QString started = m_launcher->startProgram(
+            QDir(m_programFolder).filePath(QStringLiteral("dataconv.exe")),
+            delivery::converterArguments(m_fileName, m_stormName, m_stormYearText), m_programFolder);
+        if (!started.isEmpty())
+            problems << QStringLiteral("Converter Error: ") + started;
+        if (!problems.isEmpty())
+            tellProblem(problems.join(QStringLiteral("; ")));
+    }
+    m_stormFile = false;
+}
+
+void ReportTransfer::deliverImage()
+{
+    const QString path = m_outputFile.fileName();
+    const QString written = delivery::writeAndClose(m_outputFile, m_buffer);
+    if (!written.isEmpty())
+        tellProblem(QStringLiteral("File Error: ") + written);
+    openViewer(path);
+
+    m_imageFile = false;
+    endBusyState();
+    clearDeliveryFlags();
+    emit requestEnded();
+}
+
+void ReportTransfer::openViewer(const QString &imagePath)
+{
+    if (delivery::isAutoViewer(m_viewerProgram)) {
+        const QString problem = m_launcher->openDocument(imagePath);
+        if (!problem.isEmpty())
+            tellProblem(QStringLiteral("Viewer Error: ") + problem);
+    } else if (!m_viewerProgram.isEmpty()) {
+        const auto command = delivery::viewerCommand(m_viewerProgram, imagePath);
+        const QString problem = command
+            ? m_launcher->startProgram(command->program, command->arguments, m_programFolder)
+            : QStringLiteral("no program in the viewer setting \"%1\"").arg(m_viewerProgram);
+        if (!problem.isEmpty())
+            tellProblem(QStringLiteral("Viewer Error: ") + problem);
+    } else {
+        // The image is not opened this time.
+        runSetup();
+    }
+}
+
+void ReportTransfer::cancel(const QString &statusText)
+{
+    m_phase = Phase::Idle;
+    m_customRequest = false;
+    m_port.setConnected(false);
+    // Nothing has been written yet: the file stays on disk empty.
+    closeFileOfRequest();
+    clearDeliveryFlags();
+    m_view.setBusy(false);
+    m_view.setStatusText(statusText);
+    m_view.showProgress(std::nullopt);
+    emit requestEnded();
+}
+
+// The program ends here without the shutdown sequence, so the selections
+// are not saved.
+void ReportTransfer::failGetData(const QString &description)
+{
+    m_view.setBusy(false);
+    const QString text = QStringLiteral("GetData Error: ") + description;
+    m_view.setStatusText(text);
+    m_view.showCritical(text);
+    m_port.setConnected(false);
+    m_outputFile.close();
+    m_phase = Phase::Idle;
+    m_customRequest = false;
+    clearDeliveryFlags();
+    m_view.showProgress(std::nullopt);
+    m_programEnd->endNow(1);
+}
+
+void ReportTransfer::clearDeliveryFlags()
+{
+    m_trackText = false;
+    m_stormFile = false;
+    m_imageFile = false;
+}
+
+void ReportTransfer::closeFileOfRequest()
+{
+    m_outputFile.close();
+}
+
+void ReportTransfer::endBusyState()
+{
+    m_phase = Phase::Idle;
+    m_customRequest = false;
+    m_view.setBusy(false);
+    m_view.showProgress(std::nullopt);
+}
+
+void ReportTransfer::tellProblem(const QString &problem)
+{
+    m_view.setStatusText(problem);
+}
+
+} // namespace skyvane

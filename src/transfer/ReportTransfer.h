@@ -1,0 +1,121 @@
+#pragma once
+
+#include "reports/Request.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace skyvane {
+
+class IPPort;
+class Launcher;
+class ProgramEnd;
+class Prompter;
+class TransferView;
+struct Platform;
+
+// One report from Get Report to delivery: the request state, the output
+// file of the running request, the exchange over the connection component
+// and what is done with the reply when the server closes the connection.
+// Everything runs on the window's event thread; the request text is sent
+// from the connection-result handler, so nothing waits in a nested loop.
+class ReportTransfer : public QObject {
+    Q_OBJECT
+public:
+    // Runs the request builder for the window's present choices. It may
+    // throw std::exception; that ends the program through the failure path.
+    using BuildRequest = std::function<Request()>;
+
+    static constexpr qint64 DefaultReplyLimit = qint64(64) * 1024 * 1024;
+
+    ReportTransfer(TransferView &view, IPPort &port, const Platform &platform,
+                   BuildRequest buildRequest, QObject *parent = nullptr);
+    ~ReportTransfer() override;
+
+    // Get Report, Cancel Report and the button: starts a request when none
+    // runs, cancels the running one otherwise.
+    void toggle();
+
+    // Options > Setup, and the image delivery when no viewer is set.
+    void runSetup();
+
+    // For the shutdown sequence: every file still open is closed.
+    void closeOutputFile();
+
+    QString viewerProgram() const { return m_viewerProgram; }
+    void setViewerProgram(const QString &viewer) { m_viewerProgram = viewer; }
+
+    // Owner of the Setup input box.
+    void setDialogParent(QWidget *parent) { m_dialogParent = parent; }
+
+    // A reply that grows beyond this many bytes is stopped as a cancel is.
+    void setReplyLimit(qint64 bytes) { m_replyLimit = bytes; }
+    qint64 replyLimit() const { return m_replyLimit; }
+
+    bool busy() const { return m_phase != Phase::Idle; }
+    bool trackText() const { return m_trackText; }
+    bool stormFile() const { return m_stormFile; }
+    bool imageFile() const { return m_imageFile; }
+    bool customRequest() const { return m_customRequest; }
+    const QByteArray &buffer() const { return m_buffer; }
+    QString fileName() const { return m_fileName; }
+    QString stormName() const { return m_stormName; }
+    QString stormYearText() const { return m_stormYearText; }
+
+signals:
+    // Every end of a request: delivery, failure, cancel, refusal.
+    void requestEnded();
+
+private:
+    enum class Phase { Idle, Connecting, Receiving };
+
+    void start();
+    void cancel(const QString &statusText);
+    void failGetData(const QString &description);
+    bool applyRequest(const Request &request);
+    void connectAndSend(const Request &request);
+
+    void onConnectionResult(int status, const QString &description);
+    void onDataArrived(const QByteArray &text);
+    void onDisconnected(int status, const QString &description);
+
+    void deliverText();
+    void deliverTrack();
+    void deliverImage();
+    void openViewer(const QString &imagePath);
+
+    void clearDeliveryFlags();
+    void closeFileOfRequest();
+    void endBusyState();
+    void tellProblem(const QString &problem);
+
+    TransferView &m_view;
+    IPPort &m_port;
+    Prompter *m_prompter;
+    Launcher *m_launcher;
+    ProgramEnd *m_programEnd;
+    QString m_programFolder;
+    BuildRequest m_buildRequest;
+    QWidget *m_dialogParent = nullptr;
+    qint64 m_replyLimit = DefaultReplyLimit;
+
+    Phase m_phase = Phase::Idle;
+    bool m_trackText = false;
+    bool m_stormFile = false;
+    bool m_imageFile = false;
+    bool m_customRequest = false;
+    QByteArray m_buffer;
+    QByteArray m_requestText;
+    QString m_fileName;
+    QString m_stormName;
+    QString m_stormYearText;
+    QString m_viewerProgram;
+    QFile m_outputFile;
+};
+
+} // namespace skyvane

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QFile;
+
+namespace skyvane {
+
+// Pieces of the delivery of a finished reply, kept free of any state so the
+// exact byte rules can be checked on their own.
+namespace delivery {
+
+// The pane text of a track reply: every LF ends a line (a CR before it
+// stays), text after the last LF is a last line, and each line is followed
+// by CR LF. An empty reply gives no lines. Linear in the reply's size.
+QByteArray trackPaneText(const QByteArray &reply);
+
+// The converter's two arguments, each passed on as one literal argument:
+// the track file name, and the first 8 characters of the storm name + ".'"
+// + the storm year ("Fran.dat", "Fran.'96").
+QStringList converterArguments(const QString &fileName, const QString &stormName,
+                               const QString &stormYearText);
+
+// "AUTO" in any case, exactly (a blank around it makes it a command).
+bool isAutoViewer(const QString &viewerProgram);
+
+struct Command {
+    QString program;
+    QStringList arguments;
+};
+
+// The viewer setting read as a user types a command line (quotes around a
+// path with blanks), with the image file as its last argument. nullopt when
+// the setting names no program.
+std::optional<Command> viewerCommand(const QString &viewerProgram, const QString &imagePath);
+
+// Writes text followed by CR LF to the open output file and closes it.
+// Answers an empty text, or why the file could not be written.
+QString writeAndClose(QFile &file, const QByteArray &text);
+
+} // namespace delivery
+} // namespace skyvane

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace skyvane {
+
+// What the report transfer needs of the main window. The window keeps the
+// pane's text byte for byte itself (8-bit, one character per byte); the
+// transfer always sets the whole text at once.
+class TransferView {
+public:
+    virtual ~TransferView() = default;
+
+    // Busy: caption "&Cancel" and the hourglass; idle: "&Get Report" and
+    // the default pointer.
+    virtual void setBusy(bool busy) = 0;
+    virtual void setStatusText(const QString &text) = 0;
+    // A modal critical box titled "Skyvane" with an OK button; returns
+    // when it has been answered.
+    virtual void showCritical(const QString &text) = 0;
+
+    virtual QByteArray paneText() const = 0;
+    virtual void setPaneText(const QByteArray &text) = 0;
+    // Caret after the first character, nothing selected: the pane shows
+    // the top of the reply.
+    virtual void placeCaretAfterFirstCharacter() = 0;
+    virtual void focusHurricaneName() = 0;
+
+    // The bytes received so far by the running request; nullopt when no
+    // request is running (the panel then shows nothing).
+    virtual void showProgress(std::optional<qint64> bytesReceived) = 0;
+};
+
+} // namespace skyvane
