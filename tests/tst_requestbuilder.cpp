@@ -1,0 +1,242 @@
+#include "PlainChoices.h"
+#include "RequestCompare.h"
+#include "reports/RequestBuilder.h"
+
+#include <QTest>
+
+using namespace skyvane;
+
+namespace {
+
+// Distinct from the built-in hosts and ports, so a row shows which server
+// the builder chose.
+const Servers testServers{Endpoint{QStringLiteral("gopher.test"), 7070},
+                          Endpoint{QStringLiteral("track.test"), 8080}};
+const Endpoint &gopher = testServers.gopher;
+const Endpoint &track = testServers.track;
+
+PlainChoices onTab(int tab)
+{
+    PlainChoices choices;
+    choices.tab = tab;
+    return choices;
+}
+
+PlainChoices weather(const QString &report, const QString &state, const QString &city)
+{
+    PlainChoices choices = onTab(0);
+    choices.reports[0] = report;
+    choices.stateText = state;
+    choices.cityText = city;
+    return choices;
+}
+
+PlainChoices picked(int tab, const QString &report)
+{
+    PlainChoices choices = onTab(tab);
+    choices.reports[tab] = report;
+    return choices;
+}
+
+PlainChoices tracking(const QString &kind, const QString &name, const QString &year = QStringLiteral("95"))
+{
+    PlainChoices choices = picked(3, kind);
+    choices.name = name;
+    choices.year = year;
+    return choices;
+}
+
+Request trackData(const QString &label, const QByteArray &text)
+{
+    Request request = labelled(label, track, text);
+    request.trackText = true;
+    return request;
+}
+
+Request stormData(const QString &name, const QString &fileName, const QByteArray &text)
+{
+    Request request = labelled(QStringLiteral("Track-Data for STORM for ") + name, track, text);
+    request.stormFile = true;
+    request.fileName = fileName;
+    request.stormName = name;
+    request.stormYearText = QStringLiteral("95");
+    return request;
+}
+
+Request refused(const QString &header, const QString &reason)
+{
+    Request request;
+    request.refused = true;
+    request.refusal = reason;
+    request.headerLine = header;
+    request.statusText = reason;
+    return request;
+}
+
+} // namespace
+
+class TestRequestBuilder : public QObject {
+    Q_OBJECT
+
+private slots:
+    void getData_data();
+    void getData();
+    void builtInServers();
+    void serverOverrides_data();
+    void serverOverrides();
+};
+
+void TestRequestBuilder::getData_data()
+{
+    QTest::addColumn<PlainChoices>("choices");
+    QTest::addColumn<Request>("expected");
+
+    const QByteArray forecasts = "0/Weather_Text/U.S._City_Forecasts/";
+
+    // Weather reports: the report text only labels; a trailing blank names the city.
+    QTest::newRow("listed report names the city after two blanks")
+        << weather(QStringLiteral("forecasts/FPUS04 "), QStringLiteral("Florida"), QStringLiteral("Key West"))
+        << labelled(QStringLiteral("forecasts/FPUS04  for Florida (Key West)"), gopher,
+                    forecasts + "Florida/Key West");
+    QTest::newRow("report without trailing blank keeps one blank, no city")
+        << weather(QStringLiteral("Metro Area Zone Fcst"), QStringLiteral("Florida"), QStringLiteral("Key West"))
+        << labelled(QStringLiteral("Metro Area Zone Fcst for Florida "), gopher, forecasts + "Florida/Key West");
+    QTest::newRow("empty report text")
+        << weather(QString(), QStringLiteral("Florida"), QStringLiteral("Miami-Fort Lauderdale"))
+        << labelled(QStringLiteral(" for Florida "), gopher, forecasts + "Florida/Miami-Fort Lauderdale");
+    QTest::newRow("underscore and blank go out unchanged")
+        << weather(QStringLiteral("State Extended Forecast "), QStringLiteral("New_Hampshire"),
+                   QStringLiteral("Palm Beach"))
+        << labelled(QStringLiteral("State Extended Forecast  for New_Hampshire (Palm Beach)"), gopher,
+                    forecasts + "New_Hampshire/Palm Beach");
+
+    // Severe and hurricane reports: exact table lookup, no match asks for the menu.
+    QTest::newRow("severe report")
+        << picked(1, QStringLiteral("Tornado Warnings"))
+        << labelled(QStringLiteral("Tornado Warnings"), gopher, "0/Severe/Tornado_Warnings");
+    QTest::newRow("severe last row")
+        << picked(1, QStringLiteral("All Recent"))
+        << labelled(QStringLiteral("All Recent"), gopher, "0/Severe/All_Recent");
+    QTest::newRow("severe placeholder matches nothing")
+        << picked(1, QStringLiteral("Report")) << labelled(QStringLiteral("Report"), gopher, QByteArray());
+    QTest::newRow("severe other capitals match nothing")
+        << picked(1, QStringLiteral("tornado warnings"))
+        << labelled(QStringLiteral("tornado warnings"), gopher, QByteArray());
+    QTest::newRow("severe trailing blank matches nothing")
+        << picked(1, QStringLiteral("Tornado Warnings "))
+        << labelled(QStringLiteral("Tornado Warnings "), gopher, QByteArray());
+    QTest::newRow("hurricane discussion lies under track")
+        << picked(2, QStringLiteral("Atlantic Discussion"))
+        << labelled(QStringLiteral("Atlantic Discussion"), gopher, "0/track/Atlantic-Discussion");
+    QTest::newRow("hurricane report")
+        << picked(2, QStringLiteral("High Seas Forecast"))
+        << labelled(QStringLiteral("High Seas Forecast"), gopher,
+                    "0/Hurricane Advisories and Images/High_Seas_Forecast");
+    QTest::newRow("severe name on the hurricane tab matches nothing")
+        << picked(2, QStringLiteral("Tornado Warnings"))
+        << labelled(QStringLiteral("Tornado Warnings"), gopher, QByteArray());
+
+    // Hurricane tracking.
+    QTest::newRow("track data in capitals from the track server")
+        << tracking(QStringLiteral("Track-Data"), QStringLiteral("Opal"))
+        << trackData(QStringLiteral("Track-Data for Opal"), "GET /maps/hurricane/1995/OPAL/track.dat");
+    QTest::newRow("year text neither validated nor widened")
+        << tracking(QStringLiteral("Track-Data"), QStringLiteral("Opal"), QStringLiteral("2005"))
+        << trackData(QStringLiteral("Track-Data for Opal"), "GET /maps/hurricane/192005/OPAL/track.dat");
+    QTest::newRow("capitals stay 8-bit")
+        << tracking(QStringLiteral("Track-Data"), QStringLiteral("Zo\u00ff\u00e9"))
+        << trackData(QStringLiteral("Track-Data for Zo\u00ff\u00e9"),
+                     "GET /maps/hurricane/1995/ZO\xff\xc9/track.dat");
+    QTest::newRow("placeholder in other capitals is a name")
+        << tracking(QStringLiteral("Track-Data"), QStringLiteral("Hurricane name"))
+        << trackData(QStringLiteral("Track-Data for Hurricane name"),
+                     "GET /maps/hurricane/1995/HURRICANE NAME/track.dat");
+    QTest::newRow("storm file from the first 8 characters")
+        << tracking(QStringLiteral("Track-Data for STORM"), QStringLiteral("Christabel"))
+        << stormData(QStringLiteral("Christabel"), QStringLiteral("Christab.dat"),
+                     "GET /maps/hurricane/1995/CHRISTABEL/track.dat");
+    QTest::newRow("storm file from a short name")
+        << tracking(QStringLiteral("Track-Data for STORM"), QStringLiteral("Opal"))
+        << stormData(QStringLiteral("Opal"), QStringLiteral("Opal.dat"), "GET /maps/hurricane/1995/OPAL/track.dat");
+    QTest::newRow("storm file: slash beyond the 8 characters is harmless")
+        << tracking(QStringLiteral("Track-Data for STORM"), QStringLiteral("Hurrican/e"))
+        << stormData(QStringLiteral("Hurrican/e"), QStringLiteral("Hurrican.dat"),
+                     "GET /maps/hurricane/1995/HURRICAN/E/track.dat");
+    QTest::newRow("advisory keeps the name as typed")
+        << tracking(QStringLiteral("Advisory"), QStringLiteral("Opal"))
+        << labelled(QStringLiteral("Advisory for Opal"), gopher, "0/Hurricane Advisories and Images/Opal_advisory");
+    QTest::newRow("track data makes no file, so a path-like name is sent")
+        << tracking(QStringLiteral("Track-Data"), QStringLiteral("../x"))
+        << trackData(QStringLiteral("Track-Data for ../x"), "GET /maps/hurricane/1995/../X/track.dat");
+    QTest::newRow("unknown kind: no name check, menu from the gopher server")
+        << tracking(QStringLiteral("Track data"), QStringLiteral("Hurricane Name"))
+        << labelled(QStringLiteral("Track data"), gopher, QByteArray());
+
+    // Refusals: nothing to send, no flag, no file; the pane keeps the kind.
+    const QString mustEnter = QStringLiteral("Must Enter Hurricane Name!");
+    for (const QString &kind : {QStringLiteral("Advisory"), QStringLiteral("Track-Data"),
+                                QStringLiteral("Track-Data for STORM")}) {
+        QTest::addRow("placeholder refused: %s", qPrintable(kind))
+            << tracking(kind, QStringLiteral("Hurricane Name")) << refused(kind, mustEnter);
+    }
+    const QString notAFile = QStringLiteral("Hurricane Name cannot be used as a file name!");
+    for (const QString &name : {QStringLiteral("../../etc"), QStringLiteral("a/b"), QStringLiteral("a\\b"),
+                                QStringLiteral("."), QStringLiteral(".."), QStringLiteral("/")}) {
+        QTest::addRow("storm file name refused: %s", qPrintable(name))
+            << tracking(QStringLiteral("Track-Data for STORM"), name)
+            << refused(QStringLiteral("Track-Data for STORM"), notAFile);
+    }
+}
+
+void TestRequestBuilder::getData()
+{
+    QFETCH(PlainChoices, choices);
+    QFETCH(Request, expected);
+    compareRequests(GetData(choices, testServers), expected);
+}
+
+void TestRequestBuilder::builtInServers()
+{
+    const Request severe = GetData(picked(1, QStringLiteral("Tornado Warnings")), skyvane::builtInServers());
+    QCOMPARE(severe.endpoint, (Endpoint{QStringLiteral("gopher.skyvane.org"), 70}));
+    const Request track = GetData(tracking(QStringLiteral("Track-Data"), QStringLiteral("Opal")),
+                                  skyvane::builtInServers());
+    QCOMPARE(track.endpoint, (Endpoint{QStringLiteral("tracks.skyvane.org"), 80}));
+}
+
+void TestRequestBuilder::serverOverrides_data()
+{
+    QTest::addColumn<QString>("gopherText");
+    QTest::addColumn<QString>("trackText");
+    QTest::addColumn<Endpoint>("expectedGopher");
+    QTest::addColumn<Endpoint>("expectedTrack");
+
+    const Servers builtIn = skyvane::builtInServers();
+    QTest::newRow("empty keeps built-in") << QString() << QString() << builtIn.gopher << builtIn.track;
+    QTest::newRow("blank keeps built-in") << QStringLiteral("  ") << QString() << builtIn.gopher << builtIn.track;
+    QTest::newRow("host alone takes the usual port")
+        << QStringLiteral("127.0.0.1") << QStringLiteral("localhost")
+        << Endpoint{QStringLiteral("127.0.0.1"), 70} << Endpoint{QStringLiteral("localhost"), 80};
+    QTest::newRow("host and port")
+        << QStringLiteral("127.0.0.1:7070") << QStringLiteral("127.0.0.1:8080")
+        << Endpoint{QStringLiteral("127.0.0.1"), 7070} << Endpoint{QStringLiteral("127.0.0.1"), 8080};
+    QTest::newRow("ipv6 in brackets")
+        << QStringLiteral("[::1]:7070") << QString() << Endpoint{QStringLiteral("::1"), 7070} << builtIn.track;
+    QTest::newRow("unusable text goes on as the host")
+        << QStringLiteral("host:abc") << QString() << Endpoint{QStringLiteral("host:abc"), 70} << builtIn.track;
+}
+
+void TestRequestBuilder::serverOverrides()
+{
+    QFETCH(QString, gopherText);
+    QFETCH(QString, trackText);
+    QFETCH(Endpoint, expectedGopher);
+    QFETCH(Endpoint, expectedTrack);
+    const Servers servers = serversFromTexts(gopherText, trackText);
+    QCOMPARE(servers.gopher, expectedGopher);
+    QCOMPARE(servers.track, expectedTrack);
+}
+
+QTEST_APPLESS_MAIN(TestRequestBuilder)
+
+#include "tst_requestbuilder.moc"
