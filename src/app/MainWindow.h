@@ -1,0 +1,143 @@
+#pragma once
+
+#include "platform/SettingsStore.h"
+#include "platform/Twips.h"
+#include "reports/Choices.h"
+#include "reports/Servers.h"
+#include "transfer/TransferView.h"
+
+#include <QMainWindow>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <optional>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace skyvane {
+
+class IPPort;
+class OutputPane;
+class ReportBox;
+class ReportTransfer;
+class SpinButton;
+struct Platform;
+
+// The main window: five tabs of report choices, Get Report and Print, the
+// text pane and the status bar. It wires the subsystems together and holds
+// none of their rules.
+class MainWindow : public QMainWindow, public Choices, public TransferView {
+    Q_OBJECT
+public:
+    // Opens the Custom Reports dialog and answers the title that Report(5)
+    // is to show, or nothing to leave it as it is.
+    using CustomReportsOpener = std::function<std::optional<QString>()>;
+    using CustomChoiceSource = std::function<CustomChoice()>;
+
+    explicit MainWindow(const Platform &platform, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // The start-up sequence. False when it failed; the program has then
+    // been ended through the platform.
+    bool startUp();
+
+    void setCustomReports(CustomReportsOpener opener, CustomChoiceSource choice);
+
+    ReportTransfer &transfer() { return *m_transfer; }
+    IPPort &port() { return *m_port; }
+    OutputPane &output() { return *m_output; }
+    QString statusText() const;
+    const Servers &servers() const { return m_servers; }
+    const Twips &twips() const { return m_twips; }
+
+    // Choices
+    int currentTab() const override;
+    QString reportText(int index) const override;
+    QString state() const override;
+    QString city() const override;
+    QString hurricaneName() const override;
+    QString stormYear() const override;
+    CustomChoice customReport() const override;
+
+    // TransferView
+    void setBusy(bool busy) override;
+    void setStatusText(const QString &text) override;
+    void showCritical(const QString &text) override;
+    QByteArray paneText() const override;
+    void setPaneText(const QByteArray &text) override;
+    void placeCaretAfterFirstCharacter() override;
+    void focusHurricaneName() override;
+    void showProgress(std::optional<qint64> bytesReceived) override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void createActions();
+    void createMenus();
+    void createTabs();
+    void createButtons();
+    void createStatusBar();
+    void setFocusOrder();
+    QWidget *addTab(const QString &caption, const QString &iconName);
+    ReportBox *addBox(QWidget *page, const char *name, QRect twipsRect, const QString &text);
+
+    void fillLists();
+    void readSettings();
+    void writeSettings();
+    QStringList tabCaptions() const;
+
+    void layoutOutput();
+    void printReport();
+    void help();
+    void about();
+    void stepStormYear(int delta);
+    void cleanUpHurricaneName();
+    void openCustomReports();
+    void updateClock();
+    void noteKeyForCapsLock(const QKeyEvent *key);
+
+    const Platform &m_platform;
+    Twips m_twips;
+    SettingsStore m_settings;
+    Servers m_servers;
+
+    QTabWidget *m_tabs = nullptr;
+    std::array<ReportBox *, 5> m_report{};
+    ReportBox *m_state = nullptr;
+    ReportBox *m_city = nullptr;
+    ReportBox *m_hurricaneName = nullptr;
+    QLineEdit *m_stormYear = nullptr;
+    SpinButton *m_spinButton = nullptr;
+    QPushButton *m_getReport = nullptr;
+    QPushButton *m_printReport = nullptr;
+    OutputPane *m_output = nullptr;
+    QWidget *m_central = nullptr;
+
+    QLabel *m_statusText = nullptr;
+    QLabel *m_date = nullptr;
+    QLabel *m_time = nullptr;
+    QLabel *m_caps = nullptr;
+    QLabel *m_progress = nullptr;
+    bool m_capsLock = false;
+
+    QAction *m_getReportAction = nullptr;
+    QAction *m_cancelReportAction = nullptr;
+    QAction *m_printAction = nullptr;
+    QAction *m_exitAction = nullptr;
+    QAction *m_setupAction = nullptr;
+    QAction *m_helpAction = nullptr;
+    QAction *m_aboutAction = nullptr;
+
+    IPPort *m_port = nullptr;
+    ReportTransfer *m_transfer = nullptr;
+    CustomReportsOpener m_openCustomReports;
+    CustomChoiceSource m_customChoice;
+};
+
+} // namespace skyvane
