@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that Skyvane needs and that are missing.
+#   install-deps.sh          build and run
+#   install-deps.sh --tests  also what the tests need (real Gopher and HTTP servers)
+set -euo pipefail
+
+packages=(build-essential cmake qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev fonts-dejavu-core)
+if [[ "${1:-}" == "--tests" ]]; then
+  packages+=(gophernicus socat nginx-light)
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$package")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+sudo=""
+[[ $(id -u) -eq 0 ]] || sudo="sudo"
+echo "Installing: ${missing[*]}"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
