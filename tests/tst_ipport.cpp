@@ -94,6 +94,7 @@ private slots:
     void failedOpen();
     void serverCloseEndsConnection_data();
     void serverCloseEndsConnection();
+    void closeAtOnceRaisesNothing_data();
     void closeAtOnceRaisesNothing();
     void closeDropsPendingNotifications();
     void option4SetsLowDelay_data();
@@ -244,21 +245,31 @@ void TestIPPort::serverCloseEndsConnection()
     QVERIFY(!port.connected());
 }
 
+void TestIPPort::closeAtOnceRaisesNothing_data()
+{
+    QTest::addColumn<qint64>("port");
+    QTest::newRow("connecting") << qint64(echo.port());
+    QTest::newRow("refused") << qint64(refusedPort);
+    QTest::newRow("invalid port") << qint64(70000);
+}
+
 // Open and close within one call of the program: the connection result that
 // may already be on its way must never arrive.
 void TestIPPort::closeAtOnceRaisesNothing()
 {
-    IPPort port;
-    Recorder recorder(port);
-    open(port, QStringLiteral("127.0.0.1"), echo.port());
-    port.setConnected(false);
-    QVERIFY(!port.connected());
+    QFETCH(qint64, port);
+
+    IPPort component;
+    Recorder recorder(component);
+    open(component, QStringLiteral("127.0.0.1"), port);
+    component.setConnected(false);
+    QVERIFY(!component.connected());
 
     // A later open is a barrier: what was queued before comes before it.
-    open(port, QStringLiteral("127.0.0.1"), echo.port());
+    open(component, QStringLiteral("127.0.0.1"), echo.port());
     QVERIFY(waitFor(recorder, Event::Result));
     QCOMPARE(recorder.shape(), QByteArray("R"));
-    QCOMPARE(recorder.count(Event::Result), 1);
+    QCOMPARE(recorder.first(Event::Result), QByteArray("OK"));
 }
 
 // Reply bytes and the server's close already sit in the socket when the
