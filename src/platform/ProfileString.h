@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+namespace skyvane {
+
+// Reading and writing one key of an INI file, by the rules of the
+// classic profile-string functions. Text is 8-bit (Latin-1); lines end
+// with CR LF when written, LF-only files are read as well.
+
+// Section and key are found regardless of case. The value is the text
+// after the first "=", blanks around it removed and one pair of matching
+// enclosing quotes (double or single) removed, cut to 1023 characters.
+// A missing file, section or key gives defaultValue; a key present with
+// an empty value gives an empty text.
+QString readProfileString(const QString &filePath, const QString &section, const QString &key,
+                          const QString &defaultValue);
+
+// Creates the file when missing, adds a missing section at the end of the
+// file and a missing key at the end of its section, or replaces the value
+// of the existing key line in place. Every other line is kept byte for
+// byte. A CR or LF in the value is written as a blank, so the value stays
+// on its key line. The file is replaced as a whole (new file renamed over
+// the old), so a failed write leaves the old file intact. Returns false
+// when the file could not be read or written.
+bool writeProfileString(const QString &filePath, const QString &section, const QString &key,
+                        const QString &value);
+
+// The longest value that reading returns.
+inline constexpr qsizetype ProfileValueLimit = 1023;
+
+} // namespace skyvane
