@@ -1,0 +1,142 @@
+#include "LinkStore.h"
+
+#include "LinkList.h"
+#include "platform/NumberText.h"
+#include "platform/Platform.h"
+#include "platform/ProfileString.h"
+
+#include <limits>
+
+namespace skyvane {
+
+namespace {
+
+QString key(const char *word, int n)
+{
+    return QLatin1String(word) + QString::number(n);
+}
+
+const QString CurrentIndexKey = QStringLiteral("CurrentIndex");
+
+} // namespace
+
+LinkStore::LinkStore(const Platform &platform, LinkList &list, CustomSelection &selection)
+    : m_list(list)
+    , m_selection(selection)
+    , m_iniPath(platform.programFolder + QLatin1Char('/') + platform.programBaseName + QLatin1String(".ini"))
+    , m_section(platform.programBaseName)
+{
+    m_list.setSelectionHandler([this](int position) { MakeLinkCurrent(position); });
+}
+
+QString LinkStore::GetiniString(const QString &KeyName, const QString &Default) const
+{
+    return readProfileString(m_iniPath, m_section, KeyName, Default);
+}
+
+void LinkStore::write(const QString &keyName, const QString &value)
+{
+    // A failed write goes unnoticed here; the next load shows what the
+    // file really holds.
+    writeProfileString(m_iniPath, m_section, keyName, value);
+}
+
+void LinkStore::LoadLinks()
+{
+    m_list.clearItems();
+    QList<LinkRecord> found;
+    // Entry numbers are 16-bit: the run ends at the largest one.
+    for (int n = 1; n <= std::numeric_limits<qint16>::max(); ++n) {
+        LinkRecord record;
+        record.Title = GetiniString(key("Title", n), QString());
+        if (record.Title.isEmpty())
+            break;
+        record.Link = GetiniString(key("Link", n), QString());
+        if (record.Link.isEmpty())
+            break;
+        record.LinkType = roundedStoreNumber(GetiniString(key("LinkType", n), QStringLiteral("0")));
+        if (record.LinkType == 0)
+            break;
+        found.append(record);
+        m_list.appendItem(record.Title, n);
+    }
+    if (found.isEmpty())
+        return; // Links and LinkCount keep the entries of the last load that found any
+    m_selection.Links = found;
+    m_selection.LinkCount = toStoreNumber(found.size());
+
+    const qint16 saved = roundedStoreNumber(GetiniString(CurrentIndexKey, QStringLiteral("-1")));
+    if (saved >= 0 && saved < m_list.itemCount())
+        m_list.setSelectedPosition(saved);
+}
+
+void LinkStore::AddLink(const QString &Title, const QString &Link, const QString &vFileType)
+{
+    const int n = m_list.itemCount() + 1;
+    write(key("Title", n), Title);
+    write(key("Link", n), Link);
+    write(key("LinkType", n), numberText(roundedStoreNumber(vFileType)));
+}
+
+void LinkStore::RewriteLink(int n, const QString &Title, const QString &Link, qint16 LinkType)
+{
+    write(key("Title", n), Title);
+    write(key("Link", n), Link);
+    write(key("LinkType", n), numberText(LinkType));
+}
+
+void LinkStore::DeleteLink(int p)
+{
+    if (p < 0)
+        return;
+    for (int m = p + 2;; ++m) {
+        const QString title = GetiniString(key("Title", m), QString());
+        if (title.isEmpty())
+            break;
+        const QString link = GetiniString(key("Link", m), QString());
+        if (link.isEmpty())
+            break;
+        // Copied as read; the move stops only at a value of exactly 0.
+        const QString linkType = GetiniString(key("LinkType", m), QStringLiteral("0"));
+        if (numericValue(linkType) == 0.0)
+            break;
+        write(key("Title", m - 1), title);
+        write(key("Link", m - 1), link);
+        write(key("LinkType", m - 1), linkType);
+    }
+    const int last = m_list.itemCount();
+    write(key("Title", last), QString());
+    write(key("Link", last), QString());
+    write(key("LinkType", last), QString());
+    LoadLinks();
+}
+
+void LinkStore::SaveCurrentIndex(int p)
+{
+    write(CurrentIndexKey, numberText(p));
+}
+
+void LinkStore::MakeLinkCurrent(int p)
+{
+    if (p < 0 || p >= m_list.itemCount())
+        return;
+    const int n = m_list.itemNumber(p);
+    if (!m_selection.hasLink(n))
+        return;
+    m_selection.CurrentLinkIndex = toStoreNumber(p + 1);
+    m_selection.CurrentLink = m_selection.link(n).Link;
+    m_selection.CurrentLinkType = m_selection.link(n).LinkType;
+}
+
+void LinkStore::RestoreCurrentLink()
+{
+    const qint16 saved = roundedStoreNumber(GetiniString(CurrentIndexKey, QStringLiteral("-1")));
+    if (saved == -1)
+        return;
+    const int n = saved + 1;
+    m_selection.CurrentLink = GetiniString(key("Link", n), QString());
+    m_selection.CurrentLinkType = roundedStoreNumber(GetiniString(key("LinkType", n), QString()));
+    m_selection.CurrentLinkIndex = toStoreNumber(n);
+}
+
+} // namespace skyvane
