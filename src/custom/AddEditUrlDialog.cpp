@@ -1,0 +1,164 @@
+#include "AddEditUrlDialog.h"
+
+#include "DialogLook.h"
+#include "platform/NumberText.h"
+#include "platform/Prompter.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace skyvane {
+
+namespace {
+
+struct OptionSpec {
+    const char *caption;
+    QRect twips; // within the frame
+};
+
+const std::array<OptionSpec, 4> Options{{
+    {"Gopher Text", QRect(120, 240, 1500, 240)},
+    {"Gopher Image", QRect(1680, 240, 1815, 240)},
+    {"HTTP Text", QRect(3600, 240, 1365, 240)},
+    {"HTTP Image", QRect(5280, 240, 1695, 240)},
+}};
+
+} // namespace
+
+AddEditUrlDialog::AddEditUrlDialog(Prompter *prompter, OutputAreaSource outputArea, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint)
+    , m_prompter(prompter)
+    , m_outputArea(std::move(outputArea))
+{
+    setObjectName(QStringLiteral("frmConfig"));
+    setWindowTitle(QStringLiteral("Add/Edit URL"));
+    applyDialogFont(this);
+
+    m_titleLabel = new QLabel(QStringLiteral("Title:"), this);
+    m_titleLabel->setObjectName(QStringLiteral("Label1_0"));
+    m_title = new QLineEdit(this);
+    m_title->setObjectName(QStringLiteral("txtTitle"));
+    m_linkLabel = new QLabel(QStringLiteral("URL:"), this);
+    m_linkLabel->setObjectName(QStringLiteral("Label1_1"));
+    m_link = new QLineEdit(this);
+    m_link->setObjectName(QStringLiteral("txtLink"));
+    m_ok = new QPushButton(QStringLiteral("&OK"), this);
+    m_ok->setObjectName(QStringLiteral("btnOK"));
+    m_ok->setDefault(true);
+    m_cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    m_cancel->setObjectName(QStringLiteral("btnCancel"));
+    m_frame = new QGroupBox(this);
+    m_frame->setObjectName(QStringLiteral("Frame1"));
+    m_group = new QButtonGroup(this);
+    for (int k = 1; k <= 4; ++k) {
+        auto *option = new QRadioButton(QLatin1String(Options.at(k - 1).caption), m_frame);
+        option->setObjectName(QStringLiteral("optFileType_%1").arg(k));
+        m_group->addButton(option, k);
+        m_options.at(k - 1) = option;
+    }
+
+    placeControl(m_titleLabel, QRect(90, 240, 0, 0));
+    placeControl(m_title, QRect(600, 240, 6135, 360));
+    placeControl(m_linkLabel, QRect(0, 1440, 0, 0));
+    placeControl(m_link, QRect(600, 1440, 6135, 360));
+    placeControl(m_ok, QRect(6960, 120, 780, 405));
+    placeControl(m_cancel, QRect(6960, 720, 780, 420));
+    placeControl(m_frame, QRect(0, 720, 6735, 615));
+    for (int k = 1; k <= 4; ++k)
+        placeControl(optFileType(k), Options.at(k - 1).twips);
+
+    setTabOrder(m_title, m_link);
+    setTabOrder(m_link, m_ok);
+    setTabOrder(m_ok, m_cancel);
+    setTabOrder(m_cancel, optFileType(1));
+    for (int k = 1; k < 4; ++k)
+        setTabOrder(optFileType(k), optFileType(k + 1));
+
+    connect(m_ok, &QPushButton::clicked, this, &AddEditUrlDialog::accept);
+    connect(m_cancel, &QPushButton::clicked, this, &AddEditUrlDialog::reject);
+
+    optFileType(1)->setChecked(true);
+    setFixedSize(twipsToPixels(QRect(0, 0, 9180, 4320), this).size());
+    if (m_outputArea)
+        placeWindow(this, placementOnLoad(m_outputArea()));
+}
+
+void AddEditUrlDialog::selectLinkType(int linkType)
+{
+    if (linkType >= 1 && linkType <= 4) {
+        optFileType(linkType)->setChecked(true);
+        return;
+    }
+    m_group->setExclusive(false);
+    for (QRadioButton *option : m_options)
+        option->setChecked(false);
+    m_group->setExclusive(true);
+}
+
+void AddEditUrlDialog::accept()
+{
+    for (int k = 1; k <= 4; ++k) {
+        if (optFileType(k)->isChecked()) {
+            m_tag = QString::number(k);
+            break;
+        }
+    }
+    if (numericValue(m_tag) < 1) {
+        m_prompter->message(this, Prompter::Kind::Information, QLatin1String(DialogBoxTitle),
+                            QStringLiteral("You must select a file type"));
+        return;
+    }
+    QDialog::accept();
+    // Let the events waiting run before the caller goes on.
+    QCoreApplication::processEvents();
+}
+
+void AddEditUrlDialog::reject()
+{
+    m_tag = QStringLiteral("False");
+    QDialog::reject();
+}
+
+void AddEditUrlDialog::closeEvent(QCloseEvent *event)
+{
+    // The close box discards what was typed: the caller finds a dialog as
+    // just created, with an empty tag, and writes nothing.
+    empty();
+    event->accept();
+}
+
+void AddEditUrlDialog::empty()
+{
+    m_title->clear();
+    m_link->clear();
+    optFileType(1)->setChecked(true);
+    m_tag.clear();
+}
+
+void AddEditUrlDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    placeOverOutput();
+}
+
+void AddEditUrlDialog::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        placeOverOutput();
+}
+
+void AddEditUrlDialog::placeOverOutput()
+{
+    if (m_outputArea)
+        placeWindow(this, placementOnActivation(m_outputArea()));
+}
+
+} // namespace skyvane

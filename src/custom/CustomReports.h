@@ -1,0 +1,45 @@
+#pragma once
+
+#include "CustomSelection.h"
+#include "DialogPlacement.h"
+#include "platform/Platform.h"
+
+#include <QPointer>
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+namespace skyvane {
+
+class CustomReportsDialog;
+
+// What the main window uses of the custom reports: the Custom tab's
+// drop-down opens the Custom Reports dialog, and the request builder
+// reads the current custom report.
+class CustomReports {
+public:
+    CustomReports(const Platform &platform, QWidget *mainWindow, OutputAreaSource outputArea);
+    ~CustomReports();
+    CustomReports(const CustomReports &) = delete;
+    CustomReports &operator=(const CustomReports &) = delete;
+
+    // Shows Custom Reports modally (loading it the first time) and waits
+    // until it is hidden. Returns the title of the current custom report
+    // when the loaded list has an entry at its number, for Report(5).
+    std::optional<QString> open();
+
+    // The current custom report, as the request builder reads it.
+    CustomChoice currentChoice() const;
+
+    // The dialog once loaded; null before the first open().
+    CustomReportsDialog *dialog() const { return m_dialog; }
+
+private:
+    Platform m_platform;
+    QWidget *m_mainWindow;
+    OutputAreaSource m_outputArea;
+    QPointer<CustomReportsDialog> m_dialog;
+};
+
+} // namespace skyvane

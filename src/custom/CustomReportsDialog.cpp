@@ -1,0 +1,214 @@
+#include "CustomReportsDialog.h"
+
+#include "AddEditUrlDialog.h"
+#include "DialogLook.h"
+#include "LinkListWidget.h"
+#include "platform/NumberText.h"
+#include "platform/ProgramEnd.h"
+#include "platform/Prompter.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace skyvane {
+
+namespace {
+
+QPushButton *makeButton(const QString &caption, const QString &name, QWidget *parent)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    return button;
+}
+
+} // namespace
+
+CustomReportsDialog::CustomReportsDialog(const Platform &platform, OutputAreaSource outputArea, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    , m_platform(platform)
+    , m_outputArea(std::move(outputArea))
+    , m_list(new LinkListWidget(this))
+    , m_add(makeButton(QStringLiteral("&Add"), QStringLiteral("btnAdd"), this))
+    , m_delete(makeButton(QStringLiteral("&Delete"), QStringLiteral("btnDelete"), this))
+    , m_edit(makeButton(QStringLiteral("&Edit"), QStringLiteral("btnEdit"), this))
+    , m_ok(makeButton(QStringLiteral("&OK"), QStringLiteral("btnOK"), this))
+    , m_cancel(makeButton(QStringLiteral("&Cancel"), QStringLiteral("btnCancel"), this))
+    , m_store(m_platform, *m_list)
+{
+    setObjectName(QStringLiteral("frmCustom"));
+    setWindowTitle(QStringLiteral("Custom Reports"));
+    applyDialogFont(this);
+    m_ok->setDefault(true);
+
+    placeControl(m_list, QRect(135, 135, 6276, 2928));
+    placeControl(m_add, QRect(120, 3480, 800, 400));
+    placeControl(m_delete, QRect(990, 3480, 800, 400));
+    placeControl(m_edit, QRect(1845, 3480, 800, 400));
+    placeControl(m_ok, QRect(6960, 120, 795, 405));
+    placeControl(m_cancel, QRect(6960, 720, 795, 405));
+    setTabOrder(m_list, m_add);
+    setTabOrder(m_add, m_delete);
+    setTabOrder(m_delete, m_edit);
+    setTabOrder(m_edit, m_ok);
+    setTabOrder(m_ok, m_cancel);
+    setFixedSize(twipsToPixels(QRect(0, 0, 9195, 4320), this).size());
+
+    connect(m_add, &QPushButton::clicked, this, &CustomReportsDialog::add);
+    connect(m_edit, &QPushButton::clicked, this, &CustomReportsDialog::edit);
+    connect(m_delete, &QPushButton::clicked, this, &CustomReportsDialog::remove);
+    connect(m_ok, &QPushButton::clicked, this, &CustomReportsDialog::ok);
+    connect(m_cancel, &QPushButton::clicked, this, &CustomReportsDialog::hide);
+
+    // Loading the dialog reads the file for the first time in a run.
+    m_store.LoadLinks();
+    m_store.RestoreCurrentLink();
+}
+
+CustomReportsDialog::~CustomReportsDialog()
+{
+    delete m_config;
+}
+
+void CustomReportsDialog::showModal()
+{
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    raise();
+    activateWindow();
+    QEventLoop wait;
+    m_waits.append(&wait);
+    wait.exec(QEventLoop::DialogExec);
+    m_waits.removeOne(&wait);
+}
+
+void CustomReportsDialog::setVisible(bool visible)
+{
+    QDialog::setVisible(visible);
+    if (visible)
+        return;
+    // Every wait on this dialog ends once it is hidden; outer ones return
+    // when the handlers above them have finished.
+    for (QEventLoop *wait : std::as_const(m_waits))
+        wait->exit();
+}
+
+void CustomReportsDialog::reject()
+{
+    // Nothing: only the Cancel button cancels.
+}
+
+AddEditUrlDialog *CustomReportsDialog::config()
+{
+    if (!m_config)
+        m_config = new AddEditUrlDialog(m_platform.prompter, m_outputArea, parentWidget());
+    return m_config;
+}
+
+void CustomReportsDialog::discardConfig()
+{
+    // Later, as a handler of the dialog may still be on the stack.
+    if (m_config)
+        m_config->deleteLater();
+    m_config = nullptr;
+}
+
+void CustomReportsDialog::waitInConfigThenHere()
+{
+    hide();
+    config()->exec();
+    showModal();
+}
+
+void CustomReportsDialog::add()
+{
+    m_add->setEnabled(false);
+    waitInConfigThenHere();
+    // Another Add or Edit started from the re-shown dialog may have
+    // discarded Add/Edit URL meanwhile; a new one has an empty tag.
+    AddEditUrlDialog *dialog = config();
+    if (numericValue(dialog->tag()) != 0) {
+        m_store.AddLink(dialog->txtTitle()->text(), dialog->txtLink()->text(), dialog->tag());
+        m_store.LoadLinks();
+    }
+    discardConfig();
+    m_add->setEnabled(true);
+}
+
+void CustomReportsDialog::edit()
+{
+    const int p = m_list->selectedPosition();
+    if (p < 0)
+        return;
+    m_edit->setEnabled(false);
+    const int n = m_list->itemNumber(p);
+    const CustomSelection &selection = customSelection();
+    AddEditUrlDialog *dialog = config();
+    dialog->txtTitle()->setText(m_list->itemText(p));
+    dialog->txtLink()->setText(selection.hasLink(n) ? selection.link(n).Link : QString());
+    dialog->selectLinkType(selection.hasLink(n) ? selection.link(n).LinkType : 0);
+
+    waitInConfigThenHere();
+    dialog = config();
+    const qint16 linkType = roundedStoreNumber(dialog->tag());
+    if (linkType != 0) {
+        m_store.RewriteLink(n, dialog->txtTitle()->text(), dialog->txtLink()->text(), linkType);
+        m_store.LoadLinks();
+    }
+    m_edit->setEnabled(true);
+    discardConfig();
+}
+
+void CustomReportsDialog::remove()
+{
+    const int p = m_list->selectedPosition();
+    if (p < 0) {
+        m_platform.prompter->message(this, Prompter::Kind::Information, QLatin1String(DialogBoxTitle),
+                                     QStringLiteral("You must select an item first"));
+        return;
+    }
+    const QString question = QStringLiteral("Delete ") + m_list->itemText(p) + QLatin1Char('?');
+    if (!m_platform.prompter->question(this, QLatin1String(DialogBoxTitle), question))
+        return;
+    m_store.DeleteLink(p);
+}
+
+void CustomReportsDialog::ok()
+{
+    const int p = m_list->selectedPosition();
+    m_store.SaveCurrentIndex(p);
+    m_store.MakeLinkCurrent(p);
+    hide();
+}
+
+void CustomReportsDialog::closeEvent(QCloseEvent *event)
+{
+    const int p = m_list->selectedPosition();
+    m_store.SaveCurrentIndex(p);
+    m_store.MakeLinkCurrent(p);
+    m_platform.programEnd->endNow(0);
+    event->accept();
+}
+
+void CustomReportsDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    placeOverOutput();
+}
+
+void CustomReportsDialog::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        placeOverOutput();
+}
+
+void CustomReportsDialog::placeOverOutput()
+{
+    if (m_outputArea)
+        placeWindow(this, placementOnActivation(m_outputArea()));
+}
+
+} // namespace skyvane
