@@ -302,10 +302,9 @@ void MainWindow::setFocusOrder()
 bool MainWindow::startUp()
 {
     try {
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        move(screen.x() + (screen.width() - frameGeometry().width()) / 2,
-             screen.y() + (screen.height() - frameGeometry().height()) / 2);
+        centreOnScreen();
         show();
+        centreOnScreen(); // the frame's size is known only once shown
         fillLists();
         readSettings();
         if (!QDir::setCurrent(m_platform.programFolder))
@@ -339,6 +338,13 @@ void MainWindow::closeEvent(QCloseEvent *event)
         m_platform.programEnd->endNow(1);
     }
     event->accept();
+}
+
+void MainWindow::centreOnScreen()
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QSize outer = frameGeometry().size();
+    move(screen.x() + (screen.width() - outer.width()) / 2, screen.y() + (screen.height() - outer.height()) / 2);
 }
 
 void MainWindow::fillLists()

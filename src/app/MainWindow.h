@@ -87,6 +87,7 @@ private:
     QWidget *addTab(const QString &caption, const QString &iconName);
     ReportBox *addBox(QWidget *page, const char *name, QRect twipsRect, const QString &text);
 
+    void centreOnScreen();
     void fillLists();
     void readSettings();
     void writeSettings();

@@ -1,0 +1,41 @@
+#include "WindowHarness.h"
+
+#include <QSettings>
+
+namespace skyvane::test {
+
+WindowHarness::WindowHarness(const QString &settingsRoot, QDate today)
+    : clock(today), m_settingsRoot(settingsRoot)
+{
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsRoot);
+    platform.prompter = &prompter;
+    platform.launcher = &launcher;
+    platform.printer = &printer;
+    platform.clock = &clock;
+    platform.programEnd = &programEnd;
+    platform.programFolder = m_programFolder.path();
+    platform.programBaseName = QStringLiteral("skyvane");
+}
+
+WindowHarness::~WindowHarness() = default;
+
+MainWindow &WindowHarness::start()
+{
+    m_window = std::make_unique<MainWindow>(platform);
+    m_window->startUp();
+    return *m_window;
+}
+
+void WindowHarness::close()
+{
+    if (m_window)
+        m_window->close();
+    m_window.reset();
+}
+
+QString WindowHarness::settingsFile() const
+{
+    return m_settingsRoot + QStringLiteral("/Skyvane/Drovak.ini");
+}
+
+} // namespace skyvane::test

@@ -1,0 +1,324 @@
+#include "WindowHarness.h"
+#include "app/OutputPane.h"
+#include "app/ReportBox.h"
+#include "app/SavedSelections.h"
+#include "platform/IPPort.h"
+#include "transfer/ReportTransfer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTest>
+#include <memory>
+
+using namespace skyvane;
+using namespace skyvane::test;
+using Box = ScriptedPrompter::Box;
+
+namespace {
+
+const QString startText = QStringLiteral("Pick Report, [State, City, Hurricane Name if needed], click \"Get Report\"");
+
+template <typename T = QWidget> T *child(MainWindow &w, const char *name)
+{
+    T *found = w.findChild<T *>(QLatin1String(name));
+    if (!found)
+        qFatal("no widget %s", name);
+    return found;
+}
+
+QString boxText(MainWindow &w, const char *name) { return child<QComboBox>(w, name)->currentText(); }
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> settingsRoot;
+    std::unique_ptr<WindowHarness> harness;
+
+    MainWindow &start(QDate today = QDate(2024, 8, 1))
+    {
+        harness = std::make_unique<WindowHarness>(settingsRoot->path(), today);
+        MainWindow &w = harness->start();
+        w.activateWindow();
+        if (!QTest::qWaitForWindowActive(&w))
+            qWarning("window not active");
+        return w;
+    }
+    void restart() { harness->close(); }
+
+private slots:
+    void init() { settingsRoot = std::make_unique<QTemporaryDir>(); }
+    void cleanup()
+    {
+        harness.reset();
+        settingsRoot.reset();
+    }
+
+    void startsCentredWithHurricaneTabInFront()
+    {
+        MainWindow &w = start();
+        QCOMPARE(w.statusText(), startText);
+        QCOMPARE(child<QTabWidget>(w, "WeatherTabs")->currentIndex(), 2);
+        QCOMPARE(child<QTabWidget>(w, "WeatherTabs")->tabText(2), QStringLiteral("Hurricane Reports"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Weather Information"));
+        const QRect screen = w.screen()->geometry();
+        QVERIFY2(qAbs(w.frameGeometry().center().x() - screen.center().x()) <= 1,
+                 qPrintable(QStringLiteral("%1 vs %2").arg(w.frameGeometry().center().x()).arg(screen.center().x())));
+        QVERIFY(qAbs(w.frameGeometry().center().y() - screen.center().y()) <= 1);
+        QCOMPARE(QDir::currentPath(), QDir(harness->programFolder()).canonicalPath());
+        QVERIFY(w.port().option4());
+        QVERIFY(harness->programEnd.ends.isEmpty());
+    }
+
+    void firstStartShowsDefaults()
+    {
+        MainWindow &w = start(QDate(2024, 3, 15));
+        QCOMPARE(boxText(w, "Report(1)"), QStringLiteral("Metro Area Zone Fcst"));
+        QCOMPARE(boxText(w, "State"), QStringLiteral("Florida"));
+        QCOMPARE(boxText(w, "City"), QStringLiteral("Key West"));
+        QCOMPARE(boxText(w, "Report(2)"), QStringLiteral("Tropical Advisories"));
+        QCOMPARE(boxText(w, "Report(3)"), QStringLiteral("Atlantic Discussion"));
+        QCOMPARE(boxText(w, "Report(4)"), QStringLiteral("Advisory"));
+        QCOMPARE(boxText(w, "Report(5)"), QStringLiteral("Pick Custom Report"));
+        QCOMPARE(boxText(w, "HurricaneName"), QStringLiteral("Hurricane Name"));
+        QCOMPARE(child<QLineEdit>(w, "StormYear")->text(), QStringLiteral("123"));
+        QCOMPARE(w.transfer().viewerProgram(), QStringLiteral("AUTO"));
+        // The lists hold the catalogue, in its order, with nothing restored into them.
+        auto *city = child<QComboBox>(w, "City");
+        QCOMPARE(city->count(), 25);
+        QCOMPARE(city->itemText(17), QStringLiteral("Rochester"));
+        QCOMPARE(city->itemText(18), QStringLiteral("Rochester"));
+        QCOMPARE(child<QComboBox>(w, "State")->count(), 51);
+        QCOMPARE(child<QComboBox>(w, "HurricaneName")->count(), 0);
+    }
+
+    void defaultStormYear_data()
+    {
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QString>("year");
+        QTest::newRow("March 1997") << QDate(1997, 3, 15) << "96";
+        QTest::newRow("August 1997") << QDate(1997, 8, 15) << "97";
+        QTest::newRow("30 June 2000") << QDate(2000, 6, 30) << "99";
+        QTest::newRow("1 July 2000") << QDate(2000, 7, 1) << "100";
+        QTest::newRow("March 2024") << QDate(2024, 3, 15) << "123";
+        QTest::newRow("August 2024") << QDate(2024, 8, 1) << "124";
+    }
+    void defaultStormYear()
+    {
+        QFETCH(QDate, today);
+        QFETCH(QString, year);
+        QCOMPARE(skyvane::defaultStormYear(today), year);
+    }
+
+    void closeStoresNineValuesAndNextStartShowsThem()
+    {
+        MainWindow &w = start(QDate(2024, 8, 1));
+        child<QComboBox>(w, "Report(1)")->setEditText(QStringLiteral("forecasts/FPUS04 "));
+        child<QComboBox>(w, "State")->setEditText(QStringLiteral("New_Hampshire"));
+        child<QComboBox>(w, "City")->setEditText(QString()); // a cleared box stays cleared
+        child<QComboBox>(w, "Report(2)")->setEditText(QStringLiteral("Tornado Warnings"));
+        child<QComboBox>(w, "Report(3)")->setEditText(QStringLiteral("typed text"));
+        child<QComboBox>(w, "Report(4)")->setEditText(QStringLiteral("Track-Data"));
+        child<QComboBox>(w, "HurricaneName")->setEditText(QStringLiteral("Opal"));
+        child<QLineEdit>(w, "StormYear")->setText(QStringLiteral("95"));
+        w.transfer().setViewerProgram(QStringLiteral("\"/opt/my viewer/view\" -x"));
+        restart();
+
+        // A year later the stored year still wins over the date.
+        MainWindow &again = start(QDate(2025, 9, 1));
+        QCOMPARE(boxText(again, "Report(1)"), QStringLiteral("forecasts/FPUS04 "));
+        QCOMPARE(boxText(again, "State"), QStringLiteral("New_Hampshire"));
+        QCOMPARE(boxText(again, "City"), QString());
+        QCOMPARE(boxText(again, "Report(2)"), QStringLiteral("Tornado Warnings"));
+        QCOMPARE(boxText(again, "Report(3)"), QStringLiteral("typed text"));
+        QCOMPARE(boxText(again, "Report(4)"), QStringLiteral("Track-Data"));
+        QCOMPARE(boxText(again, "HurricaneName"), QStringLiteral("Opal"));
+        QCOMPARE(child<QLineEdit>(again, "StormYear")->text(), QStringLiteral("95"));
+        QCOMPARE(again.transfer().viewerProgram(), QStringLiteral("\"/opt/my viewer/view\" -x"));
+
+        // Stored under the tabs' captions, as texts.
+        QSettings stored(harness->settingsFile(), QSettings::IniFormat);
+        QCOMPARE(stored.value("Weather Reports/State").toString(), QStringLiteral("New_Hampshire"));
+        QCOMPARE(stored.value("Hurricane Tracking/StormYear").toString(), QStringLiteral("95"));
+        QCOMPARE(stored.value("Viewer/ProgramName").toString(), QStringLiteral("\"/opt/my viewer/view\" -x"));
+    }
+
+    void startUpFailureEndsTheProgramAndSavesNothing()
+    {
+        harness = std::make_unique<WindowHarness>(settingsRoot->path());
+        harness->platform.programFolder = harness->programFolder() + QStringLiteral("/missing");
+        MainWindow &w = harness->start();
+        QVERIFY(w.statusText().startsWith(QStringLiteral("FormLoad Error: ")));
+        QCOMPARE(harness->prompter.texts(Box::Critical), QStringList{w.statusText()});
+        QCOMPARE(harness->programEnd.ends.size(), 1);
+        QVERIFY(!QFile::exists(harness->settingsFile()));
+    }
+
+    void shutdownFailureReportsFormUnLoadError()
+    {
+        start();
+        // The store's file can no longer be written: a folder stands in its place.
+        QVERIFY(QDir().mkpath(harness->settingsFile()));
+        harness->close();
+        const QStringList critical = harness->prompter.texts(Box::Critical);
+        QCOMPARE(critical.size(), 1);
+        QVERIFY2(critical.first().startsWith(QStringLiteral("FormUnLoad Error: ")), qPrintable(critical.first()));
+        QCOMPARE(harness->programEnd.ends.size(), 1);
+    }
+
+    void paneFillsTheWindowBelowTheTabs()
+    {
+        MainWindow &w = start();
+        w.resize(900, 700);
+        QCoreApplication::processEvents();
+        auto *output = child<OutputPane>(w, "Output");
+        QCOMPARE(output->x(), 0);
+        QCOMPARE(output->y(), w.twips().px(1560));
+        QCOMPARE(output->width(), w.centralWidget()->width());
+        QCOMPARE(output->geometry().bottom(), w.centralWidget()->geometry().height() - 1);
+        QCOMPARE(w.centralWidget()->geometry().bottom() + 1, w.statusBar()->geometry().top());
+    }
+
+    void enterMovesOnWithoutTouchingTheText()
+    {
+        MainWindow &w = start();
+        child<QTabWidget>(w, "WeatherTabs")->setCurrentIndex(0);
+        auto *report1 = child<QComboBox>(w, "Report(1)");
+        report1->setFocus();
+        const QStringList expected = {"State", "City", "GetReport"};
+        for (const QString &next : expected) {
+            QWidget *from = QApplication::focusWidget();
+            const QString before = qobject_cast<QComboBox *>(from) ? static_cast<QComboBox *>(from)->currentText() : QString();
+            const int items = qobject_cast<QComboBox *>(from) ? static_cast<QComboBox *>(from)->count() : 0;
+            QTest::keyClick(from, Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget()->objectName(), next);
+            if (auto *box = qobject_cast<QComboBox *>(from)) {
+                QCOMPARE(box->currentText(), before);
+                QCOMPARE(box->count(), items); // Return adds nothing to the list
+            }
+        }
+        // Other keys type as usual.
+        auto *city = child<QComboBox>(w, "City");
+        city->setFocus();
+        city->lineEdit()->selectAll();
+        QTest::keyClicks(city, "Tampa Bay");
+        QCOMPARE(city->currentText(), QStringLiteral("Tampa Bay"));
+    }
+
+    void hurricaneNameIsCleanedUpWhenLeft()
+    {
+        MainWindow &w = start();
+        child<QTabWidget>(w, "WeatherTabs")->setCurrentIndex(3);
+        auto *name = child<QComboBox>(w, "HurricaneName");
+        for (int i = 0; i < 3; ++i) {
+            name->setFocus();
+            name->setEditText(QStringLiteral("aNDREW"));
+            child<QLineEdit>(w, "StormYear")->setFocus();
+            QCOMPARE(name->currentText(), QStringLiteral("Andrew"));
+        }
+        QCOMPARE(name->count(), 3);
+        name->setFocus();
+        name->setEditText(QStringLiteral("bob"));
+        QTest::keyClick(name, Qt::Key_Tab);
+        QCOMPARE(name->itemText(3), QStringLiteral("Bob"));
+        name->setFocus();
+        name->setEditText(QString());
+        child<QLineEdit>(w, "StormYear")->setFocus();
+        QCOMPARE(name->currentText(), QString());
+        QCOMPARE(name->count(), 4);
+    }
+
+    void stormYearArrows_data()
+    {
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("96 down") << "96" << int(Qt::Key_Down) << "95";
+        QTest::newRow("96 up") << "96" << int(Qt::Key_Up) << "97";
+        QTest::newRow("99 up") << "99" << int(Qt::Key_Up) << "100";
+        QTest::newRow("0 down") << "0" << int(Qt::Key_Down) << "-1";
+        QTest::newRow("design text") << "Yr" << int(Qt::Key_Up) << "1";
+    }
+    void stormYearArrows()
+    {
+        QFETCH(QString, year);
+        QFETCH(int, key);
+        QFETCH(QString, result);
+        MainWindow &w = start();
+        child<QTabWidget>(w, "WeatherTabs")->setCurrentIndex(3);
+        child<QLineEdit>(w, "StormYear")->setText(year);
+        QTest::keyClick(child(w, "SpinButton1"), Qt::Key(key));
+        QCOMPARE(child<QLineEdit>(w, "StormYear")->text(), result);
+    }
+
+    void menuShortcutsWorkWhereverTheFocusIs()
+    {
+        MainWindow &w = start();
+        w.setPaneText("some reply\r\n");
+        auto *output = child<OutputPane>(w, "Output");
+        output->setFocus();
+        QTest::keyClick(output, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(harness->prompter.texts(Box::Information).size(), 1);
+        QCOMPARE(w.statusText(), harness->prompter.texts(Box::Information).first());
+        QVERIFY(output->textCursor().selectedText().isEmpty());
+
+        QTest::keyClick(output, Qt::Key_F1);
+        QCOMPARE(harness->prompter.texts(Box::Plain),
+                 QStringList{"Pick Report, [State, City, Hurricane Name if needed], then click \"Get Report\""});
+        QCOMPARE(w.statusText(), harness->prompter.texts(Box::Plain).first());
+
+        child<QTabWidget>(w, "WeatherTabs")->setCurrentIndex(0);
+        auto *city = child<QComboBox>(w, "City");
+        city->setFocus();
+        city->setEditText(QStringLiteral("Tampa Bay"));
+        city->lineEdit()->selectAll();
+        QTest::keyClick(city, Qt::Key_X, Qt::ControlModifier);
+        QVERIFY(!w.isVisible()); // Exit, not cut
+        QSettings stored(harness->settingsFile(), QSettings::IniFormat);
+        QCOMPARE(stored.value("Weather Reports/City").toString(), QStringLiteral("Tampa Bay"));
+    }
+
+    void printSendsThePaneBytesAndALineEnd()
+    {
+        MainWindow &w = start();
+        const QByteArray pane("Header\r\nline one\nbyte \xA0\xFF end");
+        w.setPaneText(pane);
+        child<QPushButton>(w, "PrintReport")->click();
+        QCOMPARE(harness->printer.printed, QList<QByteArray>{pane + "\r\n"});
+
+        harness->printer.failure = QStringLiteral("No printer is installed");
+        QTest::keyClick(&w, Qt::Key_P, Qt::ControlModifier);
+        QVERIFY(w.statusText().contains(QStringLiteral("No printer is installed")));
+    }
+
+    void customDropDownOpensTheDialogForReport5Only()
+    {
+        MainWindow &w = start();
+        int opened = 0;
+        w.setCustomReports([&] { ++opened; return std::optional<QString>(QStringLiteral("Radar loop")); },
+                           [] { return CustomChoice{}; });
+        child<QTabWidget>(w, "WeatherTabs")->setCurrentIndex(1);
+        child<ReportBox>(w, "Report(2)")->showPopup();
+        child<ReportBox>(w, "Report(2)")->hidePopup();
+        child<QTabWidget>(w, "WeatherTabs")->setCurrentIndex(4);
+        auto *report5 = child<ReportBox>(w, "Report(5)");
+        report5->setFocus();
+        QTest::keyClick(report5, Qt::Key_F4);
+        QTRY_COMPARE(opened, 1);
+        QCOMPARE(report5->currentText(), QStringLiteral("Radar loop"));
+        QCOMPARE(QApplication::focusWidget(), report5);
+        QTest::keyClick(report5, Qt::Key_Down, Qt::AltModifier);
+        QTRY_COMPARE(opened, 2);
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
