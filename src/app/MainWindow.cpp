@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <stdexcept>
@@ -53,7 +54,11 @@ constexpr int outputTop = 1560;
 
 QFont windowFont()
 {
-    QFont font(QStringLiteral("MS Sans Serif"));
+    // Narrow sans faces stand in where the classic one is missing, so the
+    // five tabs keep to one row at the window's width.
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans Narrow"),
+                      QStringLiteral("Nimbus Sans Narrow"), QStringLiteral("DejaVu Sans Condensed")});
     font.setPointSizeF(8.25);
     font.setBold(true);
     return font;
@@ -202,6 +207,8 @@ void MainWindow::createTabs()
     m_tabs->setObjectName(QStringLiteral("WeatherTabs"));
     m_tabs->setGeometry(m_twips.rect(0, 0, 8050, 1570));
     m_tabs->setIconSize(QSize(m_twips.px(240), m_twips.px(240)));
+    m_tabs->setUsesScrollButtons(false);
+    m_tabs->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: %1px 3px; }").arg(m_twips.px(90)));
     const QString report = QStringLiteral("Report");
 
     QWidget *weather = addTab(QStringLiteral("Weather Reports"), QStringLiteral("globe"));
@@ -468,7 +475,7 @@ void MainWindow::openCustomReports()
 
 void MainWindow::updateClock()
 {
-    const QLocale locale;
+    const QLocale locale = QLocale::system();
     m_date->setText(locale.toString(m_platform.clock->today(), QLocale::ShortFormat));
     m_time->setText(locale.toString(QTime::currentTime(), QLocale::ShortFormat));
 }
