@@ -2,10 +2,15 @@
 #include "app/OutputPane.h"
 #include "app/ReportBox.h"
 #include "app/SavedSelections.h"
+#include "custom/CustomReports.h"
+#include "custom/CustomReportsDialog.h"
 #include "platform/IPPort.h"
 #include "transfer/ReportTransfer.h"
 
+#include <QDialog>
 #include <QDir>
+#include <QListView>
+#include <QTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -302,21 +307,40 @@ private slots:
     void customDropDownOpensTheDialogForReport5Only()
     {
         MainWindow &w = start();
-        int opened = 0;
-        w.setCustomReports([&] { ++opened; return std::optional<QString>(QStringLiteral("Radar loop")); },
-                           [] { return CustomChoice{}; });
+        QFile ini(harness->programFolder() + QStringLiteral("/skyvane.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[skyvane]\r\nTitle1=Radar loop\r\nLink1=host/I/radar.gif\r\nLinkType1= 2\r\nCurrentIndex= 0\r\n");
+        ini.close();
+
+        int shown = 0;
+        auto cancelWhenShown = [&] {
+            QTimer::singleShot(20, &w, [&] {
+                auto *dialog = w.findChild<QDialog *>(QStringLiteral("frmCustom"));
+                QVERIFY(dialog && dialog->isVisible());
+                ++shown;
+                dialog->findChild<QPushButton *>(QStringLiteral("btnCancel"))->click();
+            });
+        };
+
+        // The other boxes only show their lists.
         child<QTabWidget>(w, "WeatherTabs")->setCurrentIndex(1);
         child<ReportBox>(w, "Report(2)")->showPopup();
+        QVERIFY(child<ReportBox>(w, "Report(2)")->view()->isVisible());
         child<ReportBox>(w, "Report(2)")->hidePopup();
+
         child<QTabWidget>(w, "WeatherTabs")->setCurrentIndex(4);
         auto *report5 = child<ReportBox>(w, "Report(5)");
         report5->setFocus();
+        cancelWhenShown();
         QTest::keyClick(report5, Qt::Key_F4);
-        QTRY_COMPARE(opened, 1);
-        QCOMPARE(report5->currentText(), QStringLiteral("Radar loop"));
-        QCOMPARE(QApplication::focusWidget(), report5);
+        QTRY_COMPARE(shown, 1);
+        QTRY_COMPARE(report5->currentText(), QStringLiteral("Radar loop"));
+        QTRY_COMPARE(QApplication::focusWidget(), report5);
+        QCOMPARE(w.customReport().linkType, 2);
+
+        cancelWhenShown();
         QTest::keyClick(report5, Qt::Key_Down, Qt::AltModifier);
-        QTRY_COMPARE(opened, 2);
+        QTRY_COMPARE(shown, 2);
     }
 };
 

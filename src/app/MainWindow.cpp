@@ -6,6 +6,8 @@
 #include "SavedSelections.h"
 #include "ShortcutGuard.h"
 #include "SpinButton.h"
+#include "custom/CustomReports.h"
+#include "custom/CustomReportsDialog.h"
 #include "platform/Clock.h"
 #include "platform/IPPort.h"
 #include "platform/NumberText.h"
@@ -120,6 +122,8 @@ MainWindow::MainWindow(const Platform &platform, QWidget *parent)
     m_output->setFont(outputFont());
     createStatusBar();
     setFocusOrder();
+    m_customReports = std::make_unique<CustomReports>(
+        platform, this, [this] { return outputAreaOf(this, m_central, m_output, statusBar()); });
     qApp->installEventFilter(
         new ShortcutGuard({QKeySequence(Qt::CTRL | Qt::Key_G), QKeySequence(Qt::CTRL | Qt::Key_R),
                            QKeySequence(Qt::CTRL | Qt::Key_P), QKeySequence(Qt::CTRL | Qt::Key_X),
@@ -129,12 +133,6 @@ MainWindow::MainWindow(const Platform &platform, QWidget *parent)
 }
 
 MainWindow::~MainWindow() = default;
-
-void MainWindow::setCustomReports(CustomReportsOpener opener, CustomChoiceSource choice)
-{
-    m_openCustomReports = std::move(opener);
-    m_customChoice = std::move(choice);
-}
 
 // --- construction -----------------------------------------------------------
 
@@ -464,10 +462,8 @@ void MainWindow::cleanUpHurricaneName()
 
 void MainWindow::openCustomReports()
 {
-    if (m_openCustomReports) {
-        if (const std::optional<QString> title = m_openCustomReports())
-            m_report[4]->setEditText(*title);
-    }
+    if (const std::optional<QString> title = m_customReports->open())
+        m_report[4]->setEditText(*title);
     // Without a window manager nobody hands the focus back.
     activateWindow();
     m_report[4]->setFocus();
@@ -522,7 +518,7 @@ QString MainWindow::state() const { return m_state->currentText(); }
 QString MainWindow::city() const { return m_city->currentText(); }
 QString MainWindow::hurricaneName() const { return m_hurricaneName->currentText(); }
 QString MainWindow::stormYear() const { return m_stormYear->text(); }
-CustomChoice MainWindow::customReport() const { return m_customChoice ? m_customChoice() : CustomChoice{}; }
+CustomChoice MainWindow::customReport() const { return m_customReports->currentChoice(); }
 
 // --- TransferView -----------------------------------------------------------
 

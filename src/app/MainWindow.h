@@ -9,7 +9,7 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <array>
-#include <functional>
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -20,6 +20,7 @@ class QTabWidget;
 
 namespace skyvane {
 
+class CustomReports;
 class IPPort;
 class OutputPane;
 class ReportBox;
@@ -33,11 +34,6 @@ struct Platform;
 class MainWindow : public QMainWindow, public Choices, public TransferView {
     Q_OBJECT
 public:
-    // Opens the Custom Reports dialog and answers the title that Report(5)
-    // is to show, or nothing to leave it as it is.
-    using CustomReportsOpener = std::function<std::optional<QString>()>;
-    using CustomChoiceSource = std::function<CustomChoice()>;
-
     explicit MainWindow(const Platform &platform, QWidget *parent = nullptr);
     ~MainWindow() override;
 
@@ -45,9 +41,8 @@ public:
     // been ended through the platform.
     bool startUp();
 
-    void setCustomReports(CustomReportsOpener opener, CustomChoiceSource choice);
-
     ReportTransfer &transfer() { return *m_transfer; }
+    CustomReports &customReports() { return *m_customReports; }
     IPPort &port() { return *m_port; }
     OutputPane &output() { return *m_output; }
     QString statusText() const;
@@ -137,8 +132,7 @@ private:
 
     IPPort *m_port = nullptr;
     ReportTransfer *m_transfer = nullptr;
-    CustomReportsOpener m_openCustomReports;
-    CustomChoiceSource m_customChoice;
+    std::unique_ptr<CustomReports> m_customReports;
 };
 
 } // namespace skyvane
