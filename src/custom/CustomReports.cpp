@@ -27,6 +27,11 @@ std::optional<QString> CustomReports::open()
     return std::nullopt;
 }
 
+CustomReportsDialog *CustomReports::dialog() const
+{
+    return m_dialog;
+}
+
 CustomChoice CustomReports::currentChoice() const
 {
     return currentCustomChoice();

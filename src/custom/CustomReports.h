@@ -33,7 +33,7 @@ public:
     CustomChoice currentChoice() const;
 
     // The dialog once loaded; null before the first open().
-    CustomReportsDialog *dialog() const { return m_dialog; }
+    CustomReportsDialog *dialog() const;
 
 private:
     Platform m_platform;
