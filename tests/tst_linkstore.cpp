@@ -1,0 +1,427 @@
+#include "custom/CustomSelection.h"
+#include "custom/LinkListWidget.h"
+#include "custom/LinkStore.h"
+#include "platform/Platform.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace skyvane;
+
+namespace {
+
+// The INI lines of entries as the program writes them.
+QByteArray entries(const QList<QByteArrayList> &rows, int first = 1)
+{
+    QByteArray text;
+    int n = first;
+    for (const QByteArrayList &row : rows) {
+        const QByteArray number = QByteArray::number(n++);
+        text += "Title" + number + "=" + row.at(0) + "\r\n";
+        text += "Link" + number + "=" + row.at(1) + "\r\n";
+        text += "LinkType" + number + "=" + row.at(2) + "\r\n";
+    }
+    return text;
+}
+
+const QList<QByteArrayList> ThreeEntries{
+    {"Alpha", "alpha.example/0/a", " 1"},
+    {"Bravo", "bravo.example:7070/b.gif", " 2"},
+    {"Charlie", "charlie.example/c", " 3"},
+};
+
+} // namespace
+
+class TestLinkStore : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void loadsEntries_data();
+    void loadsEntries();
+    void entryTenUsesItsOwnKeys();
+    void loadFindingNothingKeepsLinks();
+    void restoresCurrentLink_data();
+    void restoresCurrentLink();
+    void addLinkWritesBehindTheList();
+    void emptyTitleEndsListUntilNextAdd();
+    void rewriteLinkReplacesInPlace();
+    void deleteLink_data();
+    void deleteLink();
+    void deleteLeavesStaleKeysAndOtherLines();
+    void saveCurrentIndex_data();
+    void saveCurrentIndex();
+    void selectingMakesCurrentAsCopies();
+
+private:
+    QString iniPath() const { return m_dir->filePath(QStringLiteral("Skyvane.ini")); }
+    void putFile(const QByteArray &bytes) const;
+    QByteArray fileBytes() const;
+    QStringList listTitles() const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    Platform m_platform;
+    std::unique_ptr<LinkListWidget> m_list;
+    std::unique_ptr<LinkStore> m_store;
+};
+
+void TestLinkStore::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_platform.programFolder = m_dir->path();
+    m_platform.programBaseName = QStringLiteral("Skyvane");
+    customSelection() = CustomSelection{};
+    m_list = std::make_unique<LinkListWidget>();
+    m_store = std::make_unique<LinkStore>(m_platform, *m_list);
+}
+
+void TestLinkStore::cleanup()
+{
+    m_store.reset();
+    m_list.reset();
+}
+
+void TestLinkStore::putFile(const QByteArray &bytes) const
+{
+    QFile file(iniPath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray TestLinkStore::fileBytes() const
+{
+    QFile file(iniPath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QStringList TestLinkStore::listTitles() const
+{
+    QStringList titles;
+    for (int p = 0; p < m_list->itemCount(); ++p) {
+        titles << m_list->itemText(p);
+        if (m_list->itemNumber(p) != p + 1)
+            titles << QStringLiteral("<wrong number>");
+    }
+    return titles;
+}
+
+void TestLinkStore::loadsEntries_data()
+{
+    QTest::addColumn<QByteArray>("file"); // empty: no file
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<int>("currentIndex");
+    QTest::addColumn<QString>("currentLink");
+    QTest::addColumn<int>("currentType");
+
+    const QByteArray section = "[Skyvane]\r\n";
+    const QStringList abc{"Alpha", "Bravo", "Charlie"};
+
+    QTest::newRow("no file") << QByteArray() << QStringList() << -1 << 0 << "" << 0;
+    QTest::newRow("other section only") << QByteArray("[Other]\r\n" + entries(ThreeEntries)) << QStringList()
+                                        << -1 << 0 << "" << 0;
+    QTest::newRow("saved position selects and makes current")
+        << section + entries(ThreeEntries) + "CurrentIndex= 1\r\n" << abc << 1 << 2 << "bravo.example:7070/b.gif"
+        << 2;
+    QTest::newRow("first position with its blank")
+        << section + "CurrentIndex= 0\r\n" + entries(ThreeEntries) << abc << 0 << 1 << "alpha.example/0/a" << 1;
+    QTest::newRow("no saved position") << section + entries(ThreeEntries) << abc << -1 << 0 << "" << 0;
+    QTest::newRow("saved -1") << section + entries(ThreeEntries) + "CurrentIndex=-1\r\n" << abc << -1 << 0 << ""
+                              << 0;
+    QTest::newRow("saved beyond the list") << section + entries(ThreeEntries) + "CurrentIndex= 3\r\n" << abc << -1
+                                           << 0 << "" << 0;
+    QTest::newRow("saved position rounded half to even")
+        << section + entries(ThreeEntries) + "CurrentIndex=2.5\r\n" << abc << 2 << 3 << "charlie.example/c" << 3;
+    QTest::newRow("hand edited: case, blanks, quotes")
+        << QByteArray("; mine\r\n[SKYVANE]\r\n title1 = \"  Alpha  \"\r\nLINK1='a.example/x'\r\nlinktype1 =4\r\n"
+                      "currentindex=0\r\n[Other]\r\nTitle2=not ours\r\nLink2=x\r\nLinkType2=1\r\n")
+        << QStringList{"  Alpha  "} << 0 << 1 << "a.example/x" << 4;
+    QTest::newRow("LF-only, no final line end")
+        << QByteArray("[Skyvane]\nTitle1=A\nLink1=a/x\nLinkType1=3\nCurrentIndex= 0") << QStringList{"A"} << 0 << 1
+        << "a/x" << 3;
+
+    auto endsAtTwo = [&](const char *name, const QByteArray &second) {
+        QTest::newRow(name) << section + entries({ThreeEntries.at(0)}) + second + entries({ThreeEntries.at(2)}, 3)
+                            << QStringList{"Alpha"} << -1 << 0 << "" << 0;
+    };
+    endsAtTwo("empty title ends the list", "Title2=\r\nLink2=b\r\nLinkType2=1\r\n");
+    endsAtTwo("missing title ends the list", "Link2=b\r\nLinkType2=1\r\n");
+    endsAtTwo("empty link ends the list", "Title2=B\r\nLink2=\r\nLinkType2=1\r\n");
+    endsAtTwo("link type 0 ends the list", "Title2=B\r\nLink2=b\r\nLinkType2= 0\r\n");
+    endsAtTwo("empty link type ends the list", "Title2=B\r\nLink2=b\r\nLinkType2=\r\n");
+    endsAtTwo("link type without a number ends the list", "Title2=B\r\nLink2=b\r\nLinkType2=Gopher\r\n");
+    endsAtTwo("missing link type ends the list", "Title2=B\r\nLink2=b\r\n");
+    endsAtTwo("link type rounding to 0 ends the list", "Title2=B\r\nLink2=b\r\nLinkType2=0.4\r\n");
+
+    QTest::newRow("unusual link types are listed")
+        << section + entries({{"Neg", "n/x", "-3"}, {"Seven", "s/x", "7"}, {"Big", "b/x", "70000"}})
+               + "CurrentIndex= 2\r\n"
+        << QStringList{"Neg", "Seven", "Big"} << 2 << 3 << "b/x" << 32767;
+}
+
+void TestLinkStore::loadsEntries()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, titles);
+    QFETCH(int, selected);
+    QFETCH(int, currentIndex);
+    QFETCH(QString, currentLink);
+    QFETCH(int, currentType);
+    if (!file.isEmpty())
+        putFile(file);
+
+    m_store->LoadLinks();
+
+    const CustomSelection &s = customSelection();
+    QCOMPARE(listTitles(), titles);
+    QCOMPARE(m_list->selectedPosition(), selected);
+    QCOMPARE(int(s.LinkCount), titles.size());
+    QCOMPARE(s.Links.size(), titles.size());
+    for (int n = 1; n <= titles.size(); ++n)
+        QCOMPARE(s.link(n).Title, titles.at(n - 1));
+    QCOMPARE(int(s.CurrentLinkIndex), currentIndex);
+    QCOMPARE(s.CurrentLink, currentLink);
+    QCOMPARE(int(s.CurrentLinkType), currentType);
+    if (file.isEmpty())
+        QVERIFY(!QFile::exists(iniPath())); // loading never creates the file
+}
+
+void TestLinkStore::entryTenUsesItsOwnKeys()
+{
+    QList<QByteArrayList> ten;
+    for (int n = 1; n <= 10; ++n)
+        ten.append({"T" + QByteArray::number(n), "h/" + QByteArray::number(n), " 1"});
+    putFile("[Skyvane]\r\n" + entries(ten) + "Title11=\r\nTitle1x=not an entry\r\nCurrentIndex= 9\r\n");
+    m_store->LoadLinks();
+    QCOMPARE(m_list->itemCount(), 10);
+    QCOMPARE(m_list->itemText(9), QStringLiteral("T10"));
+    QCOMPARE(customSelection().CurrentLink, QStringLiteral("h/10"));
+    QCOMPARE(int(customSelection().CurrentLinkIndex), 10);
+}
+
+void TestLinkStore::loadFindingNothingKeepsLinks()
+{
+    putFile("[Skyvane]\r\n" + entries(ThreeEntries) + "CurrentIndex= 2\r\n");
+    m_store->LoadLinks();
+    putFile("[Skyvane]\r\nTitle1=\r\n");
+    m_store->LoadLinks();
+    QCOMPARE(m_list->itemCount(), 0);
+    QCOMPARE(int(customSelection().LinkCount), 3);
+    QCOMPARE(customSelection().Links.size(), 3);
+    QCOMPARE(int(customSelection().CurrentLinkIndex), 3);
+    QCOMPARE(currentCustomChoice().title, std::optional<QString>(QStringLiteral("Charlie")));
+
+    // A shorter list than before shrinks Links.
+    putFile("[Skyvane]\r\n" + entries({ThreeEntries.at(0)}));
+    m_store->LoadLinks();
+    QCOMPARE(customSelection().Links.size(), 1);
+    QCOMPARE(currentCustomChoice().title, std::nullopt); // index 3 lies beyond Links
+    QCOMPARE(currentCustomChoice().link, QStringLiteral("charlie.example/c"));
+}
+
+void TestLinkStore::restoresCurrentLink_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("currentIndex");
+    QTest::addColumn<QString>("currentLink");
+    QTest::addColumn<int>("currentType");
+    QTest::addColumn<bool>("titled");
+
+    const QByteArray three = "[Skyvane]\r\n" + entries(ThreeEntries);
+    QTest::newRow("listed entry") << three + "CurrentIndex= 1\r\n" << 2 << "bravo.example:7070/b.gif" << 2 << true;
+    QTest::newRow("none saved") << three << 0 << "" << 0 << false;
+    QTest::newRow("saved -1") << three + "CurrentIndex=-1\r\n" << 0 << "" << 0 << false;
+    QTest::newRow("beyond the list, keys emptied by a deletion")
+        << three + "Title4=\r\nLink4=\r\nLinkType4=\r\nCurrentIndex= 3\r\n" << 4 << "" << 0 << false;
+    QTest::newRow("beyond the list, stale keys in the file")
+        << "[Skyvane]\r\n" + entries({ThreeEntries.at(0)}) + "Title2=\r\nLink2=old.example/x\r\nLinkType2= 4\r\n"
+               "CurrentIndex= 1\r\n"
+        << 2 << "old.example/x" << 4 << false;
+}
+
+void TestLinkStore::restoresCurrentLink()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, currentIndex);
+    QFETCH(QString, currentLink);
+    QFETCH(int, currentType);
+    QFETCH(bool, titled);
+    putFile(file);
+
+    m_store->LoadLinks();
+    m_store->RestoreCurrentLink();
+
+    const CustomChoice choice = currentCustomChoice();
+    QCOMPARE(int(customSelection().CurrentLinkIndex), currentIndex);
+    QCOMPARE(choice.link, currentLink);
+    QCOMPARE(choice.linkType, currentType);
+    QCOMPARE(choice.title.has_value(), titled);
+}
+
+void TestLinkStore::addLinkWritesBehindTheList()
+{
+    m_store->LoadLinks();
+    m_store->AddLink(QStringLiteral("Radar"), QStringLiteral("maps.example/radar.gif"), QStringLiteral("2"));
+    QCOMPARE(fileBytes(), QByteArray("[Skyvane]\r\nTitle1=Radar\r\nLink1=maps.example/radar.gif\r\nLinkType1= 2\r\n"));
+
+    // Written behind the listed entries, whatever the file holds after them.
+    putFile("[Skyvane]\r\n" + entries(ThreeEntries.mid(0, 2)) + "Title3=\r\nLink3=\r\nLinkType3=\r\n"
+            + "[Other]\r\nx=1\r\n");
+    m_store->LoadLinks();
+    m_store->AddLink(QStringLiteral("Delta"), QStringLiteral("d/x"), QStringLiteral("4"));
+    QCOMPARE(fileBytes(), "[Skyvane]\r\n" + entries(ThreeEntries.mid(0, 2))
+                              + "Title3=Delta\r\nLink3=d/x\r\nLinkType3= 4\r\n[Other]\r\nx=1\r\n");
+    m_store->LoadLinks();
+    QCOMPARE(listTitles(), (QStringList{"Alpha", "Bravo", "Delta"}));
+}
+
+void TestLinkStore::emptyTitleEndsListUntilNextAdd()
+{
+    putFile("[Skyvane]\r\n" + entries(ThreeEntries));
+    m_store->LoadLinks();
+    m_store->RewriteLink(2, QString(), QStringLiteral("b/x"), 1);
+    m_store->LoadLinks();
+    QCOMPARE(listTitles(), QStringList{"Alpha"});
+
+    m_store->AddLink(QStringLiteral("Bravo again"), QStringLiteral("b/y"), QStringLiteral("1"));
+    m_store->LoadLinks();
+    QCOMPARE(listTitles(), (QStringList{"Alpha", "Bravo again", "Charlie"}));
+}
+
+void TestLinkStore::rewriteLinkReplacesInPlace()
+{
+    putFile("[skyvane]\r\n; hand note\r\n" + entries(ThreeEntries) + "CurrentIndex= 1\r\n");
+    m_store->LoadLinks();
+    m_store->RewriteLink(2, QStringLiteral("Bravo 2"), QStringLiteral("b2/x"), 3);
+    QCOMPARE(fileBytes(), "[skyvane]\r\n; hand note\r\n"
+                              + entries({ThreeEntries.at(0), {"Bravo 2", "b2/x", " 3"}, ThreeEntries.at(2)})
+                              + "CurrentIndex= 1\r\n");
+    // A copy: the current report keeps what it was made current with.
+    QCOMPARE(customSelection().CurrentLink, QStringLiteral("bravo.example:7070/b.gif"));
+    QCOMPARE(int(customSelection().CurrentLinkType), 2);
+}
+
+void TestLinkStore::deleteLink_data()
+{
+    QTest::addColumn<QByteArray>("saved"); // the CurrentIndex line
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QByteArray>("keysAfter");
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<int>("currentIndex");
+    QTest::addColumn<QString>("currentLink");
+    QTest::addColumn<int>("currentType");
+
+    const QByteArray emptied3 = "Title3=\r\nLink3=\r\nLinkType3=\r\n";
+    // Moved entries carry their type as read, without the blank.
+    const QByteArray bcMoved = entries({{"Bravo", "bravo.example:7070/b.gif", "2"}, {"Charlie", "charlie.example/c", "3"}});
+
+    QTest::newRow("last entry: nothing moves")
+        << QByteArray("CurrentIndex= 2\r\n") << 2 << entries(ThreeEntries.mid(0, 2)) + emptied3
+        << QStringList{"Alpha", "Bravo"} << -1 << 3 << "charlie.example/c" << 3;
+    QTest::newRow("first of three, saved 1: the entry moved in becomes current")
+        << QByteArray("CurrentIndex= 1\r\n") << 0 << bcMoved + emptied3 << QStringList{"Bravo", "Charlie"} << 1 << 2
+        << "charlie.example/c" << 3;
+    QTest::newRow("first of three, saved 2: current kept, index beyond the list")
+        << QByteArray("CurrentIndex= 2\r\n") << 0 << bcMoved + emptied3 << QStringList{"Bravo", "Charlie"} << -1
+        << 3 << "charlie.example/c" << 3;
+    QTest::newRow("middle entry, saved 0")
+        << QByteArray("CurrentIndex= 0\r\n") << 1
+        << entries({ThreeEntries.at(0), {"Charlie", "charlie.example/c", "3"}}) + emptied3
+        << QStringList{"Alpha", "Charlie"} << 0 << 1 << "alpha.example/0/a" << 1;
+}
+
+void TestLinkStore::deleteLink()
+{
+    QFETCH(QByteArray, saved);
+    QFETCH(int, position);
+    QFETCH(QByteArray, keysAfter);
+    QFETCH(QStringList, titles);
+    QFETCH(int, selected);
+    QFETCH(int, currentIndex);
+    QFETCH(QString, currentLink);
+    QFETCH(int, currentType);
+    putFile("[Skyvane]\r\n" + entries(ThreeEntries) + saved);
+    m_store->LoadLinks();
+
+    m_store->DeleteLink(position);
+
+    QCOMPARE(fileBytes(), "[Skyvane]\r\n" + keysAfter + saved);
+    QCOMPARE(listTitles(), titles);
+    QCOMPARE(m_list->selectedPosition(), selected);
+    QCOMPARE(int(customSelection().CurrentLinkIndex), currentIndex);
+    QCOMPARE(customSelection().CurrentLink, currentLink);
+    QCOMPARE(int(customSelection().CurrentLinkType), currentType);
+}
+
+void TestLinkStore::deleteLeavesStaleKeysAndOtherLines()
+{
+    // Entries 1 and 2, then stale keys of an earlier deletion and beyond.
+    const QByteArray before = "[Other]\r\nTitle1=x\r\n[Skyvane]\r\n" + entries(ThreeEntries.mid(0, 2))
+                              + "Title3=\r\nLink3=\r\nLinkType3=\r\n" + "Title5=Stale\r\nLink5=s/x\r\nLinkType5= 1\r\n"
+                              + "; end";
+    putFile(before);
+    m_store->LoadLinks();
+    m_store->DeleteLink(0);
+    QCOMPARE(fileBytes(), "[Other]\r\nTitle1=x\r\n[Skyvane]\r\n"
+                              + entries({{"Bravo", "bravo.example:7070/b.gif", "2"}})
+                              + "Title2=\r\nLink2=\r\nLinkType2=\r\n" + "Title3=\r\nLink3=\r\nLinkType3=\r\n"
+                              + "Title5=Stale\r\nLink5=s/x\r\nLinkType5= 1\r\n; end");
+
+    // Deleting the only entry: the list is empty, Links still holds it.
+    m_list->setSelectedPosition(0);
+    m_store->DeleteLink(0);
+    QCOMPARE(m_list->itemCount(), 0);
+    QCOMPARE(customSelection().Links.size(), 1);
+    QCOMPARE(int(customSelection().LinkCount), 1);
+    QCOMPARE(customSelection().CurrentLink, QStringLiteral("bravo.example:7070/b.gif"));
+    QCOMPARE(currentCustomChoice().title, std::optional<QString>(QStringLiteral("Bravo")));
+}
+
+void TestLinkStore::saveCurrentIndex_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("first position") << 0 << QByteArray("CurrentIndex= 0\r\n");
+    QTest::newRow("third position") << 2 << QByteArray("CurrentIndex= 2\r\n");
+    QTest::newRow("nothing selected") << -1 << QByteArray("CurrentIndex=-1\r\n");
+}
+
+void TestLinkStore::saveCurrentIndex()
+{
+    QFETCH(int, position);
+    QFETCH(QByteArray, line);
+    // No file yet: the write creates the file and the section.
+    m_store->SaveCurrentIndex(position);
+    QCOMPARE(fileBytes(), "[Skyvane]\r\n" + line);
+}
+
+void TestLinkStore::selectingMakesCurrentAsCopies()
+{
+    putFile("[Skyvane]\r\n" + entries(ThreeEntries));
+    m_store->LoadLinks();
+    QCOMPARE(int(customSelection().CurrentLinkType), 0);
+
+    m_list->setSelectedPosition(2);
+    QCOMPARE(int(customSelection().CurrentLinkIndex), 3);
+    QCOMPARE(customSelection().CurrentLink, QStringLiteral("charlie.example/c"));
+    QCOMPARE(int(customSelection().CurrentLinkType), 3);
+
+    m_store->MakeLinkCurrent(-1); // nothing selected: nothing changes
+    QCOMPARE(int(customSelection().CurrentLinkIndex), 3);
+
+    // A click in the list is a selection like any other.
+    m_list->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_list.get()));
+    const QRect first = m_list->visualItemRect(m_list->item(0));
+    QTest::mouseClick(m_list->viewport(), Qt::LeftButton, {}, first.center());
+    QCOMPARE(m_list->selectedPosition(), 0);
+    QCOMPARE(customSelection().CurrentLink, QStringLiteral("alpha.example/0/a"));
+    QCOMPARE(fileBytes(), "[Skyvane]\r\n" + entries(ThreeEntries)); // selecting writes nothing
+}
+
+QTEST_MAIN(TestLinkStore)
+#include "tst_linkstore.moc"
