@@ -1,0 +1,662 @@
+#include "FaultServer.h"
+#include "platform/IPPort.h"
+#include "platform/Launcher.h"
+#include "platform/Platform.h"
+#include "platform/ProgramEnd.h"
+#include "platform/Prompter.h"
+#include "transfer/ReportTransfer.h"
+#include "transfer/TransferView.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHostAddress>
+#include <QSignalSpy>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <stdexcept>
+
+using namespace skyvane;
+using skyvane::test::FaultServer;
+using Behaviour = FaultServer::Behaviour;
+
+namespace {
+
+// The main window as the transfer sees it: records every call in order and
+// keeps the pane's bytes.
+class RecordingView : public TransferView {
+public:
+    QStringList log;
+    QByteArray pane;
+    int paneSets = 0;
+    bool busy = false;
+    QString status;
+    QStringList criticals;
+    QList<std::optional<qint64>> progress;
+
+    void setBusy(bool on) override
+    {
+        busy = on;
+        log << (on ? QStringLiteral("busy") : QStringLiteral("idle"));
+    }
+    void setStatusText(const QString &text) override
+    {
+        status = text;
+        log << QStringLiteral("status:") + text;
+    }
+    void showCritical(const QString &text) override
+    {
+        criticals << text;
+        log << QStringLiteral("critical:") + text;
+    }
+    QByteArray paneText() const override { return pane; }
+    void setPaneText(const QByteArray &text) override
+    {
+        pane = text;
+        ++paneSets;
+        log << QStringLiteral("pane");
+    }
+    void placeCaretAfterFirstCharacter() override { log << QStringLiteral("caret"); }
+    void focusHurricaneName() override { log << QStringLiteral("focus"); }
+    void showProgress(std::optional<qint64> bytes) override { progress << bytes; }
+};
+
+class RecordingLauncher : public Launcher {
+public:
+    struct Call {
+        QString kind; // "open" or "start"
+        QString program;
+        QStringList arguments;
+        QString workingDirectory;
+    };
+    QList<Call> calls;
+    QString failure; // answered to every call
+
+    QString openDocument(const QString &path) override
+    {
+        calls << Call{QStringLiteral("open"), path, {}, {}};
+        return failure;
+    }
+    QString startProgram(const QString &program, const QStringList &arguments,
+                         const QString &workingDirectory) override
+    {
+        calls << Call{QStringLiteral("start"), program, arguments, workingDirectory};
+        return failure;
+    }
+};
+
+class RecordingEnd : public ProgramEnd {
+public:
+    QList<int> codes;
+    void endNow(int exitCode) override { codes << exitCode; }
+};
+
+class InputPrompter : public Prompter {
+public:
+    std::optional<QString> answer;
+    QStringList offered;
+    void message(QWidget *, Kind, const QString &, const QString &) override {}
+    bool question(QWidget *, const QString &, const QString &) override { return false; }
+    std::optional<QString> input(QWidget *, const QString &, const QString &, const QString &a) override
+    {
+        offered << a;
+        return answer;
+    }
+};
+
+// One transfer wired to a real connection component and a real loopback
+// server, with the program's folder in a temporary directory.
+struct Rig {
+    QTemporaryDir folder;
+    RecordingView view;
+    RecordingLauncher launcher;
+    RecordingEnd end;
+    InputPrompter prompter;
+    FaultServer server;
+    IPPort port;
+    Request next;
+    std::function<Request()> build = [this] { return next; };
+    std::unique_ptr<ReportTransfer> transfer;
+    std::unique_ptr<QSignalSpy> ended;
+
+    explicit Rig(const QString &programFolder = {})
+    {
+        Platform platform;
+        platform.prompter = &prompter;
+        platform.launcher = &launcher;
+        platform.programEnd = &end;
+        platform.programFolder = programFolder.isEmpty() ? folder.path() : programFolder;
+        transfer = std::make_unique<ReportTransfer>(view, port, platform, [this] { return build(); });
+        ended = std::make_unique<QSignalSpy>(transfer.get(), &ReportTransfer::requestEnded);
+        server.start();
+    }
+
+    QString path(const QString &fileName) const { return QDir(folder.path()).absoluteFilePath(fileName); }
+
+    Request text(const QByteArray &requestText, const QString &label = QStringLiteral("Tornado Warnings"))
+    {
+        Request request;
+        request.headerLine = label;
+        request.statusText = label;
+        request.endpoint = Endpoint{QStringLiteral("127.0.0.1"), server.port()};
+        request.requestText = requestText;
+        return request;
+    }
+
+    Request image()
+    {
+        Request request = text("/maps/radar", QStringLiteral("Radar"));
+        request.imageFile = true;
+        request.customRequest = true;
+        request.fileName = QStringLiteral("Custom.gif");
+        return request;
+    }
+
+    Request storm(const QString &name, const QString &year, const QString &fileName)
+    {
+        Request request = text("GET /maps/hurricane/19" + year.toLatin1() + "/" + name.toUpper().toLatin1()
+                                   + "/track.dat",
+                               QStringLiteral("Track-Data for STORM for ") + name);
+        request.stormFile = true;
+        request.fileName = fileName;
+        request.stormName = name;
+        request.stormYearText = year;
+        return request;
+    }
+
+    // Starts a request and lets events run until it has ended (a refused
+    // or failed one ends before toggle returns).
+    bool run(const Request &request)
+    {
+        next = request;
+        transfer->toggle();
+        return !transfer->busy() || ended->wait(20000);
+    }
+
+    bool idleAndClear() const
+    {
+        return !transfer->busy() && !view.busy && !transfer->trackText() && !transfer->stormFile()
+            && !transfer->imageFile() && !transfer->customRequest();
+    }
+};
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return file.readAll();
+}
+
+quint16 closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort(); // nobody listens there once probe is gone
+}
+
+} // namespace
+
+class TransferTest : public QObject {
+    Q_OBJECT
+private slots:
+    void sendsRequestTextAndOneLineFeed_data();
+    void sendsRequestTextAndOneLineFeed();
+    void textReplyShownByteForByte_data();
+    void textReplyShownByteForByte();
+    void cancelWhileConnectingSendsNothing();
+    void cancelWhileReceivingDeliversNothing_data();
+    void cancelWhileReceivingDeliversNothing();
+    void connectErrorEndsRequestAndLeavesNothingBehind();
+    void disconnectErrorAfterReply_data();
+    void disconnectErrorAfterReply();
+    void trackReplyShownAsLines();
+    void stormTrackSavedAndConverted_data();
+    void stormTrackSavedAndConverted();
+    void imageSavedAndViewed_data();
+    void imageSavedAndViewed();
+    void deliveryProblemsToldInStatusBar_data();
+    void deliveryProblemsToldInStatusBar();
+    void refusedRequestLeavesWindowIdle();
+    void getDataFailureEndsProgram_data();
+    void getDataFailureEndsProgram();
+    void oversizedReplyIsStopped_data();
+    void oversizedReplyIsStopped();
+};
+
+void TransferTest::sendsRequestTextAndOneLineFeed_data()
+{
+    QTest::addColumn<QByteArray>("requestText");
+    QTest::newRow("selector") << QByteArray("0/Severe/Tornado_Warnings");
+    QTest::newRow("empty asks for the top menu") << QByteArray();
+    QTest::newRow("blanks and 8-bit") << QByteArray("0/Hurricane Advisories and Images/\xc9ric_advisory");
+}
+
+void TransferTest::sendsRequestTextAndOneLineFeed()
+{
+    QFETCH(QByteArray, requestText);
+    Rig rig;
+    rig.server.setBehaviour(Behaviour::Echo);
+    QVERIFY(rig.run(rig.text(requestText)));
+
+    QCOMPARE(rig.server.requestsSeen(), QList<QByteArray>{requestText + '\n'});
+    QCOMPARE(rig.view.pane, "Tornado Warnings\r\n" + requestText + '\n');
+}
+
+void TransferTest::textReplyShownByteForByte_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("pieceSize"); // 0: in one write
+
+    QByteArray high;
+    for (int byte = 0x80; byte <= 0xff; ++byte)
+        high += char(byte);
+    QTest::newRow("LF line ends") << QByteArray("line one\nline two\n") << 0;
+    QTest::newRow("CR LF line ends") << QByteArray("line one\r\nline two\r\n") << 0;
+    QTest::newRow("8-bit and NUL") << high + QByteArray("\0x", 2) << 0;
+    QTest::newRow("empty reply") << QByteArray() << 0;
+    QTest::newRow("many small pieces") << QByteArray("0123456789abcdefghij\nklmnopqrstuvwxyz\n") << 3;
+}
+
+void TransferTest::textReplyShownByteForByte()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(int, pieceSize);
+    Rig rig;
+    rig.server.setReply(reply);
+    if (pieceSize > 0) {
+        rig.server.setBehaviour(Behaviour::TinyPieces);
+        rig.server.setPieceSize(pieceSize);
+    } else if (reply.isEmpty()) {
+        rig.server.setBehaviour(Behaviour::EmptyReply);
+    }
+    QVERIFY(rig.run(rig.text("0/Severe/Tornado_Warnings")));
+
+    QCOMPARE(rig.view.pane, "Tornado Warnings\r\n" + reply);
+    QCOMPARE(rig.view.paneSets, 2); // the header line, then header and reply once
+    QCOMPARE(rig.view.log.mid(rig.view.log.indexOf(QStringLiteral("pane"), 2)),
+             (QStringList{QStringLiteral("pane"), QStringLiteral("caret"), QStringLiteral("idle")}));
+    QCOMPARE(rig.view.status, QStringLiteral("Tornado Warnings"));
+    QVERIFY(rig.view.criticals.isEmpty());
+    QVERIFY(rig.idleAndClear());
+
+    // The progress panel counts up to the whole reply, then is cleared.
+    QVERIFY(!rig.view.progress.isEmpty());
+    QCOMPARE(rig.view.progress.last(), std::nullopt);
+    qint64 shown = 0;
+    for (const auto &bytes : rig.view.progress.mid(0, rig.view.progress.size() - 1)) {
+        QVERIFY(bytes && *bytes > shown);
+        shown = *bytes;
+    }
+    QCOMPARE(shown, reply.size());
+}
+
+void TransferTest::cancelWhileConnectingSendsNothing()
+{
+    Rig rig;
+    rig.server.setReply("second reply");
+    rig.next = rig.text("first");
+    rig.transfer->toggle();
+    QVERIFY(rig.view.busy);
+    rig.transfer->toggle();
+    QCOMPARE(rig.view.status, QStringLiteral("Report Reguest Cancelled"));
+    QVERIFY(rig.idleAndClear());
+
+    // A whole exchange of another client lets the events of the cancelled
+    // connection, if it were still alive, run meanwhile.
+    QTcpSocket probe;
+    probe.connectToHost(QHostAddress::LocalHost, rig.server.port());
+    QVERIFY(probe.waitForConnected(20000));
+    probe.write("probe\n");
+    QTRY_COMPARE(probe.state(), QAbstractSocket::UnconnectedState);
+    QTRY_COMPARE(rig.server.openConnections(), 0);
+    QCOMPARE(rig.server.requestsSeen().join(), QByteArray("probe\n"));
+    QVERIFY(rig.idleAndClear());
+
+    QVERIFY(rig.run(rig.text("second", QStringLiteral("Second"))));
+    QTRY_COMPARE(rig.server.openConnections(), 0);
+    QCOMPARE(rig.server.requestsSeen().join(), QByteArray("probe\nsecond\n"));
+    QCOMPARE(rig.view.pane, QByteArray("Second\r\nsecond reply"));
+}
+
+void TransferTest::cancelWhileReceivingDeliversNothing_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("text") << QStringLiteral("text");
+    QTest::newRow("image") << QStringLiteral("image");
+    QTest::newRow("storm track") << QStringLiteral("storm");
+}
+
+void TransferTest::cancelWhileReceivingDeliversNothing()
+{
+    QFETCH(QString, kind);
+    Rig rig;
+    rig.server.setBehaviour(Behaviour::NeverClose);
+    rig.server.setReply("part of a reply\n");
+    const Request request = kind == QLatin1String("text")    ? rig.text("0/x")
+                            : kind == QLatin1String("image") ? rig.image()
+                                                             : rig.storm(QStringLiteral("Fran"), QStringLiteral("96"),
+                                                                         QStringLiteral("Fran.dat"));
+    rig.next = request;
+    rig.transfer->toggle();
+    QTRY_COMPARE(rig.transfer->buffer(), QByteArray("part of a reply\n"));
+    QCOMPARE(rig.view.pane, request.headerLine.toLatin1() + "\r\n"); // nothing shown while it comes in
+
+    rig.transfer->toggle();
+    QCOMPARE(rig.view.status, QStringLiteral("Report Reguest Cancelled"));
+    QVERIFY(rig.idleAndClear());
+    QCOMPARE(rig.view.progress.last(), std::nullopt);
+    QTRY_COMPARE(rig.server.openConnections(), 0);
+
+    QCOMPARE(rig.view.pane, request.headerLine.toLatin1() + "\r\n");
+    QCOMPARE(rig.ended->count(), 1);
+    QVERIFY(rig.launcher.calls.isEmpty());
+    if (!request.fileName.isEmpty())
+        QCOMPARE(fileBytes(rig.path(request.fileName)), QByteArray());
+}
+
+void TransferTest::connectErrorEndsRequestAndLeavesNothingBehind()
+{
+    Rig rig;
+    Request image = rig.image();
+    image.endpoint.port = closedPort();
+    QVERIFY(rig.run(image));
+
+    QVERIFY2(rig.view.status.startsWith(QStringLiteral("Connect Error: ")), qPrintable(rig.view.status));
+    QVERIFY(rig.view.status.size() > QStringLiteral("Connect Error: ").size());
+    QCOMPARE(rig.view.criticals, QStringList{rig.view.status});
+    // The box comes before the window leaves its busy state.
+    QVERIFY(rig.view.log.indexOf(QStringLiteral("critical:") + rig.view.status)
+            < rig.view.log.lastIndexOf(QStringLiteral("idle")));
+    QVERIFY(rig.idleAndClear());
+    QCOMPARE(rig.view.pane, QByteArray("Radar\r\n"));
+    QCOMPARE(fileBytes(rig.path(QStringLiteral("Custom.gif"))), QByteArray());
+
+    // The next built-in report goes to its own server and is shown as text.
+    rig.server.setReply("fresh reply");
+    QVERIFY(rig.run(rig.text("0/Severe/Tornado_Warnings")));
+    QCOMPARE(rig.view.pane, QByteArray("Tornado Warnings\r\nfresh reply"));
+    QCOMPARE(rig.transfer->buffer(), QByteArray("fresh reply"));
+    QVERIFY(rig.launcher.calls.isEmpty());
+    QCOMPARE(rig.view.criticals.size(), 1);
+}
+
+void TransferTest::disconnectErrorAfterReply_data()
+{
+    QTest::addColumn<bool>("image");
+    QTest::newRow("text reply: reply, then the message") << false;
+    QTest::newRow("image reply: no message") << true;
+}
+
+void TransferTest::disconnectErrorAfterReply()
+{
+    QFETCH(bool, image);
+    Rig rig;
+    rig.transfer->setViewerProgram(QStringLiteral("AUTO"));
+    rig.server.setBehaviour(Behaviour::ResetMidReply);
+    rig.server.setReply("abcdef");
+    QVERIFY(rig.run(image ? rig.image() : rig.text("0/x")));
+    QVERIFY(rig.idleAndClear());
+
+    if (image) {
+        QVERIFY(rig.view.criticals.isEmpty());
+        QCOMPARE(fileBytes(rig.path(QStringLiteral("Custom.gif"))), QByteArray("abc\r\n"));
+        QCOMPARE(rig.launcher.calls.size(), 1);
+        return;
+    }
+    QCOMPARE(rig.view.pane, QByteArray("Tornado Warnings\r\nabc"));
+    QVERIFY2(rig.view.status.startsWith(QStringLiteral("Disconnect Error: ")), qPrintable(rig.view.status));
+    const QStringList tail = rig.view.log.mid(rig.view.log.size() - 5);
+    QCOMPARE(tail, (QStringList{QStringLiteral("pane"), QStringLiteral("caret"), QStringLiteral("idle"),
+                                QStringLiteral("status:") + rig.view.status,
+                                QStringLiteral("critical:") + rig.view.status}));
+}
+
+void TransferTest::trackReplyShownAsLines()
+{
+    Rig rig;
+    rig.server.setReply("a\r\nb");
+    Request request = rig.text("GET /maps/hurricane/1996/FRAN/track.dat", QStringLiteral("Track-Data for Fran"));
+    request.trackText = true;
+    QVERIFY(rig.run(request));
+
+    QCOMPARE(rig.view.pane, QByteArray("a\r\r\nb\r\n")); // the header line goes
+    QVERIFY(rig.idleAndClear());
+    QVERIFY(rig.launcher.calls.isEmpty());
+    QCOMPARE(QDir(rig.folder.path()).entryList(QDir::Files), QStringList());
+}
+
+void TransferTest::stormTrackSavedAndConverted_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("stormArgument");
+
+    QTest::newRow("Fran") << "Fran" << "96" << "Fran.dat" << "Fran.'96";
+    QTest::newRow("long name cut to 8") << "Christabel" << "96" << "Christab.dat" << "Christab.'96";
+    QTest::newRow("shell characters stay literal")
+        << "A b\"c';&|$`x" << "9 6;$(id)|`x`" << "A b\"c';&.dat" << "A b\"c';&.'9 6;$(id)|`x`";
+}
+
+void TransferTest::stormTrackSavedAndConverted()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, year);
+    QFETCH(QString, fileName);
+    QFETCH(QString, stormArgument);
+    Rig rig;
+    rig.server.setReply("a\nb\n");
+    QVERIFY(rig.run(rig.storm(name, year, fileName)));
+
+    QCOMPARE(rig.view.pane, QByteArray("a\r\nb\r\n"));
+    QCOMPARE(fileBytes(rig.path(fileName)), QByteArray("a\r\nb\r\n\r\n"));
+    QCOMPARE(rig.launcher.calls.size(), 1);
+    const RecordingLauncher::Call call = rig.launcher.calls.first();
+    QCOMPARE(call.kind, QStringLiteral("start"));
+    QCOMPARE(call.program, rig.path(QStringLiteral("dataconv.exe")));
+    QCOMPARE(call.arguments, (QStringList{fileName, stormArgument}));
+    QCOMPARE(call.workingDirectory, QDir(rig.folder.path()).absolutePath());
+    QVERIFY(rig.idleAndClear());
+    QVERIFY(rig.view.criticals.isEmpty());
+}
+
+void TransferTest::imageSavedAndViewed_data()
+{
+    QTest::addColumn<QString>("viewer");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("kind"); // "open", "start" or "setup"
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("arguments"); // the image's path follows
+
+    const QByteArray gif("GIF89a\x01\0\x01\0\x80\xff\n\r", 14);
+    QTest::newRow("AUTO") << "AUTO" << gif << "open" << "" << QStringList();
+    QTest::newRow("auto") << "auto" << gif << "open" << "" << QStringList();
+    QTest::newRow("Auto") << "Auto" << gif << "open" << "" << QStringList();
+    QTest::newRow("empty reply") << "AUTO" << QByteArray() << "open" << "" << QStringList();
+    QTest::newRow("leading blank makes a command") << " AUTO" << gif << "start" << "AUTO" << QStringList();
+    QTest::newRow("quoted path with blanks")
+        << "\"/opt/My Viewer/view gif\" -full" << gif << "start" << "/opt/My Viewer/view gif"
+        << QStringList{"-full"};
+    QTest::newRow("quoted Windows path") << "\"C:\\Program Files\\Accessories\\MSPAINT.EXE\"" << gif << "start"
+                                         << "C:\\Program Files\\Accessories\\MSPAINT.EXE" << QStringList();
+    QTest::newRow("no viewer runs Setup") << "" << gif << "setup" << "" << QStringList();
+}
+
+void TransferTest::imageSavedAndViewed()
+{
+    QFETCH(QString, viewer);
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, kind);
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+    Rig rig;
+    rig.transfer->setViewerProgram(viewer);
+    rig.prompter.answer = QStringLiteral("xv");
+    rig.server.setReply(reply);
+    if (reply.isEmpty())
+        rig.server.setBehaviour(Behaviour::EmptyReply);
+    QVERIFY(rig.run(rig.image()));
+
+    const QString image = rig.path(QStringLiteral("Custom.gif"));
+    QCOMPARE(fileBytes(image), reply + "\r\n");
+    QCOMPARE(rig.view.pane, QByteArray("Radar\r\n"));
+    QCOMPARE(rig.view.status, QStringLiteral("Radar"));
+    QVERIFY(rig.view.criticals.isEmpty());
+    QVERIFY(rig.idleAndClear());
+    QCOMPARE(rig.view.progress.last(), std::nullopt);
+
+    if (kind == QLatin1String("setup")) {
+        QVERIFY(rig.launcher.calls.isEmpty()); // not opened this time
+        QCOMPARE(rig.prompter.offered, QStringList{"C:\\Program Files\\Accessories\\MSPAINT.EXE"});
+        QCOMPARE(rig.transfer->viewerProgram(), QStringLiteral("xv"));
+        return;
+    }
+    QVERIFY(rig.prompter.offered.isEmpty());
+    QCOMPARE(rig.launcher.calls.size(), 1);
+    const RecordingLauncher::Call call = rig.launcher.calls.first();
+    QCOMPARE(call.kind, kind);
+    if (kind == QLatin1String("open")) {
+        QCOMPARE(call.program, image);
+    } else {
+        QCOMPARE(call.program, program);
+        QCOMPARE(call.arguments, arguments << image);
+        QCOMPARE(call.workingDirectory, QDir(rig.folder.path()).absolutePath());
+    }
+}
+
+void TransferTest::deliveryProblemsToldInStatusBar_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("viewer");
+    QTest::addColumn<bool>("unwritable");
+    QTest::addColumn<QString>("statusStart");
+
+    QTest::newRow("viewer command") << "image" << "/no/such/viewer" << false << "Viewer Error: ";
+    QTest::newRow("viewer AUTO") << "image" << "AUTO" << false << "Viewer Error: ";
+    QTest::newRow("viewer setting of blanks") << "image" << "   " << false << "Viewer Error: ";
+    QTest::newRow("converter") << "storm" << "" << false << "Converter Error: ";
+    QTest::newRow("image file cannot be written") << "image" << "AUTO" << true << "File Error: ";
+}
+
+void TransferTest::deliveryProblemsToldInStatusBar()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, viewer);
+    QFETCH(bool, unwritable);
+    QFETCH(QString, statusStart);
+
+    // A device that takes no bytes stands for a full disk.
+    if (unwritable && !QFile::exists(QStringLiteral("/dev/full")))
+        QSKIP("no /dev/full here");
+    Rig rig(unwritable ? QStringLiteral("/dev") : QString());
+    if (!unwritable)
+        rig.launcher.failure = QStringLiteral("cannot start it: No such file or directory");
+    rig.transfer->setViewerProgram(viewer);
+    rig.server.setReply(QByteArray(100000, 'x'));
+    Request request = kind == QLatin1String("image")
+        ? rig.image()
+        : rig.storm(QStringLiteral("Fran"), QStringLiteral("96"), QStringLiteral("Fran.dat"));
+    if (unwritable)
+        request.fileName = QStringLiteral("full");
+    QVERIFY(rig.run(request));
+
+    QVERIFY2(rig.view.status.startsWith(statusStart), qPrintable(rig.view.status));
+    QVERIFY(rig.idleAndClear());
+    QVERIFY(rig.end.codes.isEmpty());
+    QVERIFY(rig.view.criticals.isEmpty());
+    if (unwritable)
+        QCOMPARE(rig.launcher.calls.size(), 1); // the viewer is still started
+
+    // The window is ready for the next request.
+    rig.server.setReply("next");
+    QVERIFY(rig.run(rig.text("0/x")));
+    QCOMPARE(rig.view.pane, QByteArray("Tornado Warnings\r\nnext"));
+}
+
+void TransferTest::refusedRequestLeavesWindowIdle()
+{
+    Rig rig;
+    Request refused = rig.text("GET /whatever", QStringLiteral("Track-Data"));
+    refused.refused = true;
+    refused.refusal = QStringLiteral("Must Enter Hurricane Name!");
+    QVERIFY(rig.run(refused));
+
+    QCOMPARE(rig.view.pane, QByteArray("Track-Data\r\n"));
+    QCOMPARE(rig.view.log,
+             (QStringList{"busy", "pane", "status:Track-Data", "status:Must Enter Hurricane Name!",
+                          "critical:Must Enter Hurricane Name!", "focus", "idle"}));
+    QVERIFY(rig.idleAndClear());
+    QCOMPARE(rig.server.connectionCount(), 0);
+}
+
+void TransferTest::getDataFailureEndsProgram_data()
+{
+    QTest::addColumn<bool>("builderThrows");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("output file cannot be created") << false << "Custom.gif";
+    QTest::newRow("request builder fails") << true << "custom report 3 is not in the list";
+}
+
+void TransferTest::getDataFailureEndsProgram()
+{
+    QFETCH(bool, builderThrows);
+    QFETCH(QString, description);
+    Rig rig;
+    if (builderThrows)
+        rig.build = [&] () -> Request { throw std::runtime_error(description.toStdString()); };
+    else
+        QVERIFY(QDir(rig.folder.path()).mkdir(QStringLiteral("Custom.gif"))); // a folder is in the way
+    QVERIFY(rig.run(rig.image()));
+
+    QCOMPARE(rig.end.codes.size(), 1);
+    QVERIFY2(rig.view.status.startsWith(QStringLiteral("GetData Error: ")), qPrintable(rig.view.status));
+    QVERIFY2(rig.view.status.contains(description), qPrintable(rig.view.status));
+    QCOMPARE(rig.view.criticals, QStringList{rig.view.status});
+    QVERIFY(rig.view.log.indexOf(QStringLiteral("idle")) < rig.view.log.indexOf("critical:" + rig.view.status));
+    QVERIFY(!rig.port.connected());
+}
+
+void TransferTest::oversizedReplyIsStopped_data()
+{
+    QTest::addColumn<qint64>("limit");
+    QTest::addColumn<qsizetype>("replySize");
+    QTest::addColumn<QString>("status"); // empty: delivered
+
+    QTest::newRow("beyond a byte limit") << qint64(1000) << qsizetype(5000)
+                                         << "Report too large: stopped after 1000 bytes";
+    QTest::newRow("beyond a MiB limit") << qint64(1 << 20) << qsizetype((1 << 20) + 1)
+                                        << "Report too large: stopped after 1 MiB";
+    QTest::newRow("exactly at the limit") << qint64(1000) << qsizetype(1000) << "";
+}
+
+void TransferTest::oversizedReplyIsStopped()
+{
+    QFETCH(qint64, limit);
+    QFETCH(qsizetype, replySize);
+    QFETCH(QString, status);
+    Rig rig;
+    QCOMPARE(rig.transfer->replyLimit(), qint64(64) * 1024 * 1024);
+    rig.transfer->setReplyLimit(limit);
+    rig.server.setBehaviour(Behaviour::TinyPieces);
+    rig.server.setPieceSize(700);
+    rig.server.setReply(QByteArray(replySize, 'r'));
+    QVERIFY(rig.run(rig.text("0/x")));
+
+    QVERIFY(rig.idleAndClear());
+    QVERIFY(rig.view.criticals.isEmpty());
+    QCOMPARE(rig.view.progress.last(), std::nullopt);
+    if (status.isEmpty()) {
+        QCOMPARE(rig.view.pane, "Tornado Warnings\r\n" + QByteArray(replySize, 'r'));
+        return;
+    }
+    QCOMPARE(rig.view.status, status);
+    QCOMPARE(rig.view.pane, QByteArray("Tornado Warnings\r\n"));
+    QTRY_COMPARE(rig.server.openConnections(), 0);
+    QCOMPARE(rig.ended->count(), 1);
+}
+
+QTEST_MAIN(TransferTest)
+#include "tst_transfer.moc"
