@@ -1,0 +1,660 @@
+#include "Fakes.h"
+#include "ScriptedPrompter.h"
+#include "custom/AddEditUrlDialog.h"
+#include "custom/CustomReports.h"
+#include "custom/CustomReportsDialog.h"
+#include "custom/CustomSelection.h"
+#include "custom/DialogPlacement.h"
+#include "custom/LinkListWidget.h"
+#include "platform/Platform.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using namespace skyvane;
+using test::RecordingProgramEnd;
+using test::ScriptedPrompter;
+
+namespace {
+
+const QByteArray ThreeEntries = "[Skyvane]\r\n"
+                                "Title1=Alpha\r\nLink1=alpha.example/0/a\r\nLinkType1= 1\r\n"
+                                "Title2=Bravo\r\nLink2=bravo.example:7070/b.gif\r\nLinkType2= 2\r\n"
+                                "Title3=Charlie\r\nLink3=charlie.example/c\r\nLinkType3= 3\r\n";
+
+// The main window of the placement example: at 1000, 2000 twips, Output at
+// 0, 1560 in it.
+OutputArea exampleArea()
+{
+    OutputArea area;
+    area.windowTopLeft = QPoint(1000, 2000);
+    area.output = QRect(0, 1560, 9000, 3000);
+    area.statusBarHeight = 300;
+    return area;
+}
+
+// Acts on the dialogs of modal flows as a person would: each step waits
+// until the named dialog is the visible modal window on top, then acts.
+// A step that never becomes ready is reported and its wait ended, so a
+// broken flow fails instead of hanging.
+class ModalDriver {
+public:
+    void when(const QString &objectName, std::function<void(QWidget *)> act)
+    {
+        auto *timer = new QTimer;
+        auto polls = std::make_shared<int>(0);
+        timer->setInterval(1);
+        QObject::connect(timer, &QTimer::timeout, [this, timer, polls, objectName, act] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (modal && modal->objectName() == objectName && modal->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                act(modal);
+            } else if (++*polls > 20000) {
+                timer->stop();
+                timer->deleteLater();
+                stuck << objectName;
+                if (modal)
+                    modal->hide();
+            }
+        });
+        timer->start();
+    }
+
+    QStringList stuck;
+};
+
+void click(QAbstractButton *button)
+{
+    QVERIFY(button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// A key typed where the focus is in the window.
+void typeKey(QWidget *window, Qt::Key key)
+{
+    QWidget *target = QApplication::focusWidget();
+    if (!target || target->window() != window)
+        target = window;
+    QTest::keyClick(target, key);
+}
+
+// The first `count` widgets that Tab reaches, from `first` on.
+QWidgetList focusOrder(QWidget *first, int count)
+{
+    QWidgetList order{first};
+    for (QWidget *w = first->nextInFocusChain(); w != first && order.size() < count; w = w->nextInFocusChain()) {
+        if (w->focusPolicy() & Qt::TabFocus)
+            order << w;
+    }
+    return order;
+}
+
+AddEditUrlDialog *asConfig(QWidget *w)
+{
+    return qobject_cast<AddEditUrlDialog *>(w);
+}
+
+CustomReportsDialog *asCustom(QWidget *w)
+{
+    return qobject_cast<CustomReportsDialog *>(w);
+}
+
+} // namespace
+
+class TestCustomDialogs : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void customReportsLayout_data();
+    void customReportsLayout();
+    void addEditUrlLayout_data();
+    void addEditUrlLayout();
+    void focusOrderAndDefaults();
+    void placementOverOutput();
+    void firstOpenLoadsThenOkSaves();
+    void cancelKeepsSelectionUnsaved();
+    void closingWithoutFile_data();
+    void closingWithoutFile();
+    void addWritesAfterReshownDialogCloses_data();
+    void addWritesAfterReshownDialogCloses();
+    void addAbandonedWritesNothing_data();
+    void addAbandonedWritesNothing();
+    void editRewritesSameEntry();
+    void editWithoutSelectionDoesNothing();
+    void editOfUnknownTypeAsksForAType();
+    void deleteAsksFirst();
+    void addInsideEditDiscardsTheEditsDialog();
+    void closeBoxEndsProgramAndNextRunRestores();
+
+private:
+    QString iniPath() const { return m_dir->filePath(QStringLiteral("Skyvane.ini")); }
+    void putFile(const QByteArray &bytes) const;
+    QByteArray fileBytes() const;
+    CustomReports &reports();
+    void newRun();
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    ScriptedPrompter m_prompter;
+    RecordingProgramEnd m_programEnd;
+    Platform m_platform;
+    ModalDriver m_driver;
+    std::unique_ptr<CustomReports> m_reports;
+};
+
+void TestCustomDialogs::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_prompter = ScriptedPrompter();
+    m_programEnd.ends.clear();
+    m_driver.stuck.clear();
+    m_platform.prompter = &m_prompter;
+    m_platform.programEnd = &m_programEnd;
+    m_platform.programFolder = m_dir->path();
+    m_platform.programBaseName = QStringLiteral("Skyvane");
+    newRun();
+}
+
+void TestCustomDialogs::cleanup()
+{
+    QVERIFY2(m_driver.stuck.isEmpty(), qPrintable(m_driver.stuck.join(u',')));
+    m_reports.reset();
+}
+
+// What a new run of the program starts with.
+void TestCustomDialogs::newRun()
+{
+    m_reports.reset();
+    customSelection() = CustomSelection{};
+    m_reports = std::make_unique<CustomReports>(m_platform, nullptr, [] { return exampleArea(); });
+}
+
+CustomReports &TestCustomDialogs::reports()
+{
+    return *m_reports;
+}
+
+void TestCustomDialogs::putFile(const QByteArray &bytes) const
+{
+    QFile file(iniPath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray TestCustomDialogs::fileBytes() const
+{
+    QFile file(iniPath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void TestCustomDialogs::customReportsLayout_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QRect>("twips");
+    QTest::newRow("lstLinks") << "lstLinks" << "" << QRect(135, 135, 6276, 2928);
+    QTest::newRow("btnAdd") << "btnAdd" << "&Add" << QRect(120, 3480, 800, 400);
+    QTest::newRow("btnDelete") << "btnDelete" << "&Delete" << QRect(990, 3480, 800, 400);
+    QTest::newRow("btnEdit") << "btnEdit" << "&Edit" << QRect(1845, 3480, 800, 400);
+    QTest::newRow("btnOK") << "btnOK" << "&OK" << QRect(6960, 120, 795, 405);
+    QTest::newRow("btnCancel") << "btnCancel" << "&Cancel" << QRect(6960, 720, 795, 405);
+}
+
+void TestCustomDialogs::customReportsLayout()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QRect, twips);
+    CustomReportsDialog dialog(m_platform, {});
+    QCOMPARE(dialog.objectName(), QStringLiteral("frmCustom"));
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Custom Reports"));
+    QVERIFY(dialog.windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(!(dialog.windowFlags() & Qt::WindowMaximizeButtonHint));
+
+    auto *control = dialog.findChild<QWidget *>(name);
+    QVERIFY(control);
+    if (auto *button = qobject_cast<QPushButton *>(control))
+        QCOMPARE(button->text(), caption);
+    QCOMPARE(control->geometry(), twipsToPixels(twips, &dialog));
+    QCOMPARE(control->font().family(), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(control->font().pointSizeF(), 9.75);
+    QVERIFY(!control->font().bold() && !control->font().italic());
+}
+
+void TestCustomDialogs::addEditUrlLayout_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QRect>("twips"); // empty size: sized to its text
+    QTest::newRow("Label1(0)") << "Label1_0" << "Title:" << QRect(90, 240, 0, 0);
+    QTest::newRow("txtTitle") << "txtTitle" << "" << QRect(600, 240, 6135, 360);
+    QTest::newRow("Label1(1)") << "Label1_1" << "URL:" << QRect(0, 1440, 0, 0);
+    QTest::newRow("txtLink") << "txtLink" << "" << QRect(600, 1440, 6135, 360);
+    QTest::newRow("btnOK") << "btnOK" << "&OK" << QRect(6960, 120, 780, 405);
+    QTest::newRow("btnCancel") << "btnCancel" << "&Cancel" << QRect(6960, 720, 780, 420);
+    QTest::newRow("Frame1") << "Frame1" << "" << QRect(0, 720, 6735, 615);
+    QTest::newRow("optFileType(1)") << "optFileType_1" << "Gopher Text" << QRect(120, 240, 1500, 240);
+    QTest::newRow("optFileType(2)") << "optFileType_2" << "Gopher Image" << QRect(1680, 240, 1815, 240);
+    QTest::newRow("optFileType(3)") << "optFileType_3" << "HTTP Text" << QRect(3600, 240, 1365, 240);
+    QTest::newRow("optFileType(4)") << "optFileType_4" << "HTTP Image" << QRect(5280, 240, 1695, 240);
+}
+
+void TestCustomDialogs::addEditUrlLayout()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QRect, twips);
+    AddEditUrlDialog dialog(&m_prompter, {});
+    QCOMPARE(dialog.objectName(), QStringLiteral("frmConfig"));
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Add/Edit URL"));
+    QVERIFY(!(dialog.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+
+    auto *control = dialog.findChild<QWidget *>(name);
+    QVERIFY(control);
+    if (auto *button = qobject_cast<QAbstractButton *>(control))
+        QCOMPARE(button->text(), caption);
+    if (auto *label = qobject_cast<QLabel *>(control))
+        QCOMPARE(label->text(), caption);
+    if (auto *frame = qobject_cast<QGroupBox *>(control))
+        QCOMPARE(frame->title(), QString());
+    const QRect pixels = twipsToPixels(twips, &dialog);
+    if (twips.isEmpty())
+        QCOMPARE(control->pos(), pixels.topLeft());
+    else
+        QCOMPARE(control->geometry(), pixels);
+    QCOMPARE(control->font().family(), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(control->font().pointSizeF(), 9.75);
+}
+
+void TestCustomDialogs::focusOrderAndDefaults()
+{
+    CustomReportsDialog custom(m_platform, {});
+    QVERIFY(custom.btnOK()->isDefault());
+    QCOMPARE(custom.lstLinks()->selectionMode(), QAbstractItemView::SingleSelection);
+    QCOMPARE(focusOrder(custom.lstLinks(), 6),
+             (QWidgetList{custom.lstLinks(), custom.btnAdd(), custom.btnDelete(), custom.btnEdit(), custom.btnOK(),
+                          custom.btnCancel()}));
+
+    // Add/Edit URL as created: empty, "Gopher Text", empty tag.
+    AddEditUrlDialog config(&m_prompter, {});
+    QVERIFY(config.txtTitle()->text().isEmpty() && config.txtLink()->text().isEmpty());
+    QVERIFY(config.optFileType(1)->isChecked());
+    QCOMPARE(config.tag(), QString());
+    QVERIFY(config.btnOK()->isDefault());
+    QCOMPARE(focusOrder(config.txtTitle(), 8),
+             (QWidgetList{config.txtTitle(), config.txtLink(), config.btnOK(), config.btnCancel(),
+                          config.optFileType(1), config.optFileType(2), config.optFileType(3),
+                          config.optFileType(4)}));
+}
+
+void TestCustomDialogs::placementOverOutput()
+{
+    const QRect twips(1050, 4085, 9000, 3000);
+    QCOMPARE(placementOnActivation(exampleArea()), twips);
+    QCOMPARE(placementOnLoad(exampleArea()), QRect(0, 1260, 9000, 3000));
+    // 15 twips to the pixel at 96 dots per inch.
+    QCOMPARE(twipsToPixels(1050, 96), 70);
+    QCOMPARE(twipsToPixels(4085, 96), 272);
+    QCOMPARE(twipsToPixels(9000, 96), 600);
+    QCOMPARE(pixelsToTwips(70, 96), 1050);
+
+    putFile(ThreeEntries);
+    QList<QRect> placed;
+    QList<QRect> expected;
+    auto record = [&](QWidget *dialog) {
+        placed << QRect(dialog->frameGeometry().topLeft(), dialog->frameGeometry().size());
+        expected << twipsToPixels(twips, dialog);
+    };
+    m_driver.when("frmCustom", [&](QWidget *custom) {
+        record(custom);
+        m_driver.when("frmConfig", [&](QWidget *config) {
+            record(config);
+            m_driver.when("frmCustom", [&](QWidget *again) {
+                record(again);
+                click(asCustom(again)->btnCancel());
+            });
+            click(asConfig(config)->btnCancel());
+        });
+        click(asCustom(custom)->btnAdd());
+    });
+    reports().open();
+    QCOMPARE(placed.size(), 3);
+    QCOMPARE(placed, expected);
+}
+
+void TestCustomDialogs::firstOpenLoadsThenOkSaves()
+{
+    putFile(ThreeEntries + "CurrentIndex= 1\r\n");
+    QVERIFY(!reports().dialog());
+    QCOMPARE(customSelection().CurrentLinkType, 0); // nothing read before the first opening
+
+    m_driver.when("frmCustom", [&](QWidget *w) {
+        CustomReportsDialog *dialog = asCustom(w);
+        QCOMPARE(dialog->lstLinks()->count(), 3);
+        QCOMPARE(dialog->lstLinks()->selectedPosition(), 1);
+        QCOMPARE(reports().currentChoice().link, QStringLiteral("bravo.example:7070/b.gif"));
+        dialog->lstLinks()->setSelectedPosition(2);
+        click(dialog->btnOK());
+    });
+    QCOMPARE(reports().open(), std::optional<QString>(QStringLiteral("Charlie")));
+    QVERIFY(!reports().dialog()->isVisible());
+    QCOMPARE(fileBytes(), ThreeEntries + "CurrentIndex= 2\r\n");
+    const CustomChoice choice = reports().currentChoice();
+    QCOMPARE(choice.linkType, 3);
+    QCOMPARE(choice.link, QStringLiteral("charlie.example/c"));
+    QCOMPARE(choice.title, std::optional<QString>(QStringLiteral("Charlie")));
+}
+
+void TestCustomDialogs::cancelKeepsSelectionUnsaved()
+{
+    putFile(ThreeEntries + "CurrentIndex= 0\r\n");
+    m_driver.when("frmCustom", [&](QWidget *w) {
+        CustomReportsDialog *dialog = asCustom(w);
+        // Escape does not cancel this dialog.
+        typeKey(dialog, Qt::Key_Escape);
+        QVERIFY(dialog->isVisible());
+        const QRect row = dialog->lstLinks()->visualItemRect(dialog->lstLinks()->item(1));
+        QTest::mouseClick(dialog->lstLinks()->viewport(), Qt::LeftButton, {}, row.center());
+        QCOMPARE(customSelection().CurrentLink, QStringLiteral("bravo.example:7070/b.gif")); // at once
+        click(dialog->btnCancel());
+    });
+    QCOMPARE(reports().open(), std::optional<QString>(QStringLiteral("Bravo")));
+    QCOMPARE(fileBytes(), ThreeEntries + "CurrentIndex= 0\r\n");
+
+    // The hidden dialog keeps its list and selection for the next opening.
+    m_driver.when("frmCustom", [&](QWidget *w) {
+        QCOMPARE(asCustom(w)->lstLinks()->selectedPosition(), 1);
+        click(asCustom(w)->btnCancel());
+    });
+    QCOMPARE(reports().open(), std::optional<QString>(QStringLiteral("Bravo")));
+
+    // The next run restores the position saved before.
+    newRun();
+    m_driver.when("frmCustom", [&](QWidget *w) { click(asCustom(w)->btnCancel()); });
+    QCOMPARE(reports().open(), std::optional<QString>(QStringLiteral("Alpha")));
+}
+
+void TestCustomDialogs::closingWithoutFile_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("Cancel writes nothing") << "btnCancel" << QByteArray("<missing>");
+    QTest::newRow("OK saves no position") << "btnOK" << QByteArray("[Skyvane]\r\nCurrentIndex=-1\r\n");
+}
+
+void TestCustomDialogs::closingWithoutFile()
+{
+    QFETCH(QString, button);
+    QFETCH(QByteArray, file);
+    m_driver.when("frmCustom", [&](QWidget *w) {
+        QCOMPARE(asCustom(w)->lstLinks()->count(), 0);
+        click(w->findChild<QPushButton *>(button));
+    });
+    QCOMPARE(reports().open(), std::nullopt); // Report(5) keeps its text
+    QCOMPARE(fileBytes(), file);
+    QCOMPARE(reports().currentChoice().linkType, 0);
+}
+
+void TestCustomDialogs::addWritesAfterReshownDialogCloses_data()
+{
+    QTest::addColumn<int>("option"); // 0: left as created
+    QTest::addColumn<QString>("closeWith");
+    QTest::addColumn<QByteArray>("typeLine");
+    QTest::newRow("Gopher Text left selected, Cancel") << 0 << "btnCancel" << QByteArray("LinkType4= 1\r\n");
+    QTest::newRow("HTTP Image, OK") << 4 << "btnOK" << QByteArray("LinkType4= 4\r\n");
+}
+
+void TestCustomDialogs::addWritesAfterReshownDialogCloses()
+{
+    QFETCH(int, option);
+    QFETCH(QString, closeWith);
+    QFETCH(QByteArray, typeLine);
+    putFile(ThreeEntries);
+
+    m_driver.when("frmCustom", [&](QWidget *w) {
+        CustomReportsDialog *custom = asCustom(w);
+        m_driver.when("frmConfig", [&, custom](QWidget *c) {
+            AddEditUrlDialog *config = asConfig(c);
+            QVERIFY(!custom->isVisible());
+            QVERIFY(!custom->btnAdd()->isEnabled());
+            QTest::keyClicks(config->txtTitle(), QStringLiteral("Radar"));
+            QTest::keyClicks(config->txtLink(), QStringLiteral("maps.example/radar.gif"));
+            if (option)
+                click(config->optFileType(option));
+            m_driver.when("frmCustom", [&, custom](QWidget *) {
+                // Shown again, still as before this Add; nothing written yet.
+                QCOMPARE(custom->lstLinks()->count(), 3);
+                QCOMPARE(fileBytes(), ThreeEntries);
+                QVERIFY(!custom->btnAdd()->isEnabled());
+                click(custom->findChild<QPushButton *>(closeWith));
+            });
+            click(config->btnOK());
+        });
+        click(custom->btnAdd());
+    });
+    reports().open();
+
+    QByteArray expected = ThreeEntries;
+    if (closeWith == "btnOK")
+        expected += "CurrentIndex=-1\r\n"; // written first, by OK
+    expected += "Title4=Radar\r\nLink4=maps.example/radar.gif\r\n" + typeLine;
+    QCOMPARE(fileBytes(), expected);
+    CustomReportsDialog *custom = reports().dialog();
+    QCOMPARE(custom->lstLinks()->count(), 4);
+    QVERIFY(custom->btnAdd()->isEnabled());
+    QVERIFY(!custom->hasConfig());
+}
+
+void TestCustomDialogs::addAbandonedWritesNothing_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Cancel") << "Cancel";
+    QTest::newRow("Escape") << "Escape";
+    QTest::newRow("close box") << "close box";
+}
+
+void TestCustomDialogs::addAbandonedWritesNothing()
+{
+    QFETCH(QString, how);
+    putFile(ThreeEntries);
+    bool reshown = false;
+    m_driver.when("frmCustom", [&](QWidget *w) {
+        m_driver.when("frmConfig", [&](QWidget *c) {
+            AddEditUrlDialog *config = asConfig(c);
+            QTest::keyClicks(config->txtTitle(), QStringLiteral("Typed"));
+            QTest::keyClicks(config->txtLink(), QStringLiteral("typed.example/x"));
+            click(config->optFileType(3));
+            m_driver.when("frmCustom", [&](QWidget *again) {
+                reshown = true;
+                click(asCustom(again)->btnCancel());
+            });
+            config->txtTitle()->setFocus();
+            if (how == "Cancel")
+                click(config->btnCancel());
+            else if (how == "Escape")
+                typeKey(config, Qt::Key_Escape);
+            else
+                config->close();
+        });
+        click(asCustom(w)->btnAdd());
+    });
+    reports().open();
+    QVERIFY(reshown);
+    QCOMPARE(fileBytes(), ThreeEntries);
+    QVERIFY(reports().dialog()->btnAdd()->isEnabled());
+    QVERIFY(m_programEnd.ends.isEmpty());
+}
+
+void TestCustomDialogs::editRewritesSameEntry()
+{
+    putFile(ThreeEntries + "CurrentIndex= 1\r\n");
+    m_driver.when("frmCustom", [&](QWidget *w) {
+        CustomReportsDialog *custom = asCustom(w);
+        m_driver.when("frmConfig", [&, custom](QWidget *c) {
+            AddEditUrlDialog *config = asConfig(c);
+            QCOMPARE(config->txtTitle()->text(), QStringLiteral("Bravo"));
+            QCOMPARE(config->txtLink()->text(), QStringLiteral("bravo.example:7070/b.gif"));
+            QVERIFY(config->optFileType(2)->isChecked());
+            QVERIFY(!custom->btnEdit()->isEnabled());
+            config->txtTitle()->setText(QStringLiteral("Bravo text"));
+            config->txtLink()->setText(QStringLiteral("bravo.example:8080/b.txt"));
+            click(config->optFileType(3));
+            m_driver.when("frmCustom", [&, custom](QWidget *) { click(custom->btnCancel()); });
+            click(config->btnOK());
+        });
+        click(custom->btnEdit());
+    });
+    reports().open();
+
+    QByteArray expected = ThreeEntries + "CurrentIndex= 1\r\n";
+    expected.replace("Title2=Bravo\r\nLink2=bravo.example:7070/b.gif\r\nLinkType2= 2\r\n",
+                     "Title2=Bravo text\r\nLink2=bravo.example:8080/b.txt\r\nLinkType2= 3\r\n");
+    QCOMPARE(fileBytes(), expected);
+    CustomReportsDialog *custom = reports().dialog();
+    QCOMPARE(custom->lstLinks()->item(1)->text(), QStringLiteral("Bravo text"));
+    QVERIFY(custom->btnEdit()->isEnabled());
+    QVERIFY(!custom->hasConfig());
+    // Re-selected by the load after the edit, so the new values are current.
+    QCOMPARE(reports().currentChoice().link, QStringLiteral("bravo.example:8080/b.txt"));
+}
+
+void TestCustomDialogs::editWithoutSelectionDoesNothing()
+{
+    putFile(ThreeEntries);
+    m_driver.when("frmCustom", [&](QWidget *w) {
+        CustomReportsDialog *custom = asCustom(w);
+        click(custom->btnEdit());
+        QVERIFY(custom->isVisible());
+        QVERIFY(!custom->hasConfig());
+        click(custom->btnCancel());
+    });
+    reports().open();
+    QVERIFY(m_prompter.shown.isEmpty());
+    QCOMPARE(fileBytes(), ThreeEntries);
+}
+
+void TestCustomDialogs::editOfUnknownTypeAsksForAType()
+{
+    putFile("[Skyvane]\r\nTitle1=Odd\r\nLink1=odd.example/x\r\nLinkType1=7\r\nCurrentIndex= 0\r\n");
+    m_driver.when("frmCustom", [&](QWidget *w) {
+        CustomReportsDialog *custom = asCustom(w);
+        m_driver.when("frmConfig", [&, custom](QWidget *c) {
+            AddEditUrlDialog *config = asConfig(c);
+            for (int k = 1; k <= 4; ++k)
+                QVERIFY(!config->optFileType(k)->isChecked());
+            click(config->btnOK());
+            QVERIFY(config->isVisible());
+            QCOMPARE(m_prompter.shown.size(), 1);
+            QCOMPARE(m_prompter.shown.at(0).box, ScriptedPrompter::Box::Information);
+            QCOMPARE(m_prompter.shown.at(0).title, QStringLiteral("Zevurid 1.0"));
+            QCOMPARE(m_prompter.shown.at(0).text, QStringLiteral("You must select a file type"));
+            click(config->optFileType(2));
+            m_driver.when("frmCustom", [&, custom](QWidget *) { click(custom->btnCancel()); });
+            click(config->btnOK());
+        });
+        click(custom->btnEdit());
+    });
+    reports().open();
+    QCOMPARE(fileBytes(), QByteArray("[Skyvane]\r\nTitle1=Odd\r\nLink1=odd.example/x\r\nLinkType1= 2\r\n"
+                                     "CurrentIndex= 0\r\n"));
+}
+
+void TestCustomDialogs::deleteAsksFirst()
+{
+    putFile(ThreeEntries);
+    m_prompter.questionAnswers << false << true;
+    m_driver.when("frmCustom", [&](QWidget *w) {
+        CustomReportsDialog *custom = asCustom(w);
+        click(custom->btnDelete()); // nothing selected: a hint
+        custom->lstLinks()->setSelectedPosition(1);
+        click(custom->btnDelete()); // No
+        QCOMPARE(fileBytes(), ThreeEntries);
+        click(custom->btnDelete()); // Yes
+        QVERIFY(custom->isVisible());
+        QVERIFY(custom->btnDelete()->isEnabled());
+        QCOMPARE(custom->lstLinks()->count(), 2);
+        QCOMPARE(custom->lstLinks()->item(1)->text(), QStringLiteral("Charlie"));
+        click(custom->btnCancel());
+    });
+    reports().open();
+
+    QCOMPARE(m_prompter.shown.size(), 3);
+    QCOMPARE(m_prompter.shown.at(0).box, ScriptedPrompter::Box::Information);
+    QCOMPARE(m_prompter.shown.at(0).text, QStringLiteral("You must select an item first"));
+    for (int i = 1; i <= 2; ++i) {
+        QCOMPARE(m_prompter.shown.at(i).box, ScriptedPrompter::Box::Question);
+        QCOMPARE(m_prompter.shown.at(i).text, QStringLiteral("Delete Bravo?"));
+    }
+    for (const auto &box : std::as_const(m_prompter.shown))
+        QCOMPARE(box.title, QStringLiteral("Zevurid 1.0"));
+    QCOMPARE(fileBytes(), QByteArray("[Skyvane]\r\n"
+                                     "Title1=Alpha\r\nLink1=alpha.example/0/a\r\nLinkType1= 1\r\n"
+                                     "Title2=Charlie\r\nLink2=charlie.example/c\r\nLinkType2=3\r\n"
+                                     "Title3=\r\nLink3=\r\nLinkType3=\r\n"));
+}
+
+void TestCustomDialogs::addInsideEditDiscardsTheEditsDialog()
+{
+    putFile(ThreeEntries);
+    m_driver.when("frmCustom", [&](QWidget *w) {
+        CustomReportsDialog *custom = asCustom(w);
+        custom->lstLinks()->setSelectedPosition(1);
+        m_driver.when("frmConfig", [&, custom](QWidget *c) {
+            asConfig(c)->txtTitle()->setText(QStringLiteral("Bravo edited"));
+            m_driver.when("frmCustom", [&, custom, c](QWidget *) {
+                // An Add from the dialog shown again inside the Edit.
+                QVERIFY(!custom->btnEdit()->isEnabled());
+                m_driver.when("frmConfig", [&, custom, c](QWidget *c2) {
+                    QCOMPARE(c2, c); // the same dialog, still filled by the Edit
+                    QCOMPARE(asConfig(c2)->txtTitle()->text(), QStringLiteral("Bravo edited"));
+                    m_driver.when("frmCustom", [&, custom](QWidget *) { click(custom->btnCancel()); });
+                    click(asConfig(c2)->btnOK());
+                });
+                click(custom->btnAdd());
+            });
+            click(asConfig(c)->btnOK());
+        });
+        click(custom->btnEdit());
+    });
+    reports().open();
+    // The Add wrote the Edit's texts as a new entry and discarded the
+    // dialog; the Edit then found an empty tag and rewrote nothing.
+    QCOMPARE(fileBytes(), ThreeEntries + "Title4=Bravo edited\r\nLink4=bravo.example:7070/b.gif\r\nLinkType4= 2\r\n");
+    QVERIFY(!reports().dialog()->hasConfig());
+    QVERIFY(reports().dialog()->btnEdit()->isEnabled());
+    QVERIFY(reports().dialog()->btnAdd()->isEnabled());
+}
+
+void TestCustomDialogs::closeBoxEndsProgramAndNextRunRestores()
+{
+    putFile(ThreeEntries);
+    m_driver.when("frmCustom", [&](QWidget *w) {
+        asCustom(w)->lstLinks()->setSelectedPosition(2);
+        w->close();
+    });
+    reports().open();
+    QCOMPARE(m_programEnd.ends, QList<int>{0});
+    QCOMPARE(fileBytes(), ThreeEntries + "CurrentIndex= 2\r\n");
+    QCOMPARE(reports().currentChoice().link, QStringLiteral("charlie.example/c"));
+
+    newRun();
+    m_driver.when("frmCustom", [&](QWidget *w) {
+        QCOMPARE(asCustom(w)->lstLinks()->selectedPosition(), 2);
+        click(asCustom(w)->btnCancel());
+    });
+    QCOMPARE(reports().open(), std::optional<QString>(QStringLiteral("Charlie")));
+}
+
+QTEST_MAIN(TestCustomDialogs)
+#include "tst_customdialogs.moc"
