@@ -46,7 +46,7 @@ need_programs() {
     done
     if ((${#missing[@]})); then
         echo "test-servers: missing programs: ${missing[*]}" \
-             "(packages socat gophernicus nginx-light)" >&2
+             "(packages socat gophernicus nginx-light util-linux coreutils)" >&2
         exit 3
     fi
 }
