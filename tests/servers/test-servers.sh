@@ -181,6 +181,39 @@ start() {
     start_http "$state"
 }
 
+# Ended processes may linger as zombies where nothing reaps orphans; they
+# do not count as running.
+# The state field of /proc/<pid>/stat: "R", "S", ... or "Z".
+process_state() {
+    local rest
+    read -r rest 2>/dev/null <"/proc/$1/stat" || return 1
+    rest=${rest##*) }
+    echo "${rest%% *}"
+}
+
+# The process group of /proc/<pid>/stat (after state and parent).
+process_group() {
+    local rest
+    read -r rest 2>/dev/null <"/proc/$1/stat" || return 1
+    rest=${rest##*) }
+    set -- $rest
+    echo "$3"
+}
+
+process_alive() {
+    local state
+    state=$(process_state "$1") && [[ $state != Z ]]
+}
+
+group_alive() {
+    local group=$1 entry pid
+    for entry in /proc/[0-9]*; do
+        pid=${entry#/proc/}
+        [[ $(process_group "$pid") == "$group" ]] && process_alive "$pid" && return 0
+    done
+    return 1
+}
+
 stop_group() {
     local pidfile=$1 pid tries
     [[ -f $pidfile ]] || return 0
@@ -188,7 +221,7 @@ stop_group() {
     # The listener leads its own process group, which holds its sessions too.
     kill -TERM -- "-$pid" 2>/dev/null || true
     for ((tries = 0; tries < 50; tries++)); do
-        kill -0 -- "-$pid" 2>/dev/null || break
+        group_alive "$pid" || break
         sleep 0.1
     done
     kill -KILL -- "-$pid" 2>/dev/null || true
@@ -204,7 +237,7 @@ stop() {
         pid=$(<"$state/nginx/nginx.pid")
         kill -TERM "$pid" 2>/dev/null || true
         for ((tries = 0; tries < 50; tries++)); do
-            kill -0 "$pid" 2>/dev/null || break
+            process_alive "$pid" || break
             sleep 0.1
         done
     fi
