@@ -19,6 +19,13 @@ WindowHarness::WindowHarness(const QString &settingsRoot, QDate today)
 
 WindowHarness::~WindowHarness() = default;
 
+void WindowHarness::setServers(const QString &gopher, const QString &track)
+{
+    QSettings store(settingsFile(), QSettings::IniFormat);
+    store.setValue(QStringLiteral("Servers/Gopher"), gopher);
+    store.setValue(QStringLiteral("Servers/Track"), track);
+}
+
 MainWindow &WindowHarness::start()
 {
     m_window = std::make_unique<MainWindow>(platform);

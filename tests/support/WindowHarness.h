@@ -21,6 +21,9 @@ public:
     explicit WindowHarness(const QString &settingsRoot, QDate today = QDate(2024, 8, 1));
     ~WindowHarness();
 
+    // Points the built-in servers elsewhere ("host:port"), as a user does
+    // in the settings store; read by the next start.
+    void setServers(const QString &gopher, const QString &track);
     // Builds the window and runs its start-up sequence.
     MainWindow &start();
     // Closes the window the way a user does and forgets it.

@@ -1,0 +1,340 @@
+// The real main window, offscreen, fetching from real servers on 127.0.0.1:
+// what reaches the server byte for byte, and what the pane and the output
+// files hold afterwards.
+
+#include "FaultServer.h"
+#include "TestServers.h"
+#include "WindowHarness.h"
+#include "custom/CustomReports.h"
+#include "custom/CustomReportsDialog.h"
+#include "custom/LinkListWidget.h"
+#include "app/OutputPane.h"
+#include "platform/IPPort.h"
+#include "transfer/ReportTransfer.h"
+#include "transfer/ResultDelivery.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTcpServer>
+#include <QTest>
+#include <QPointer>
+#include <QTimer>
+#include <memory>
+
+using namespace skyvane;
+using namespace skyvane::test;
+using Server = TestServers::Server;
+
+namespace {
+
+struct Choice {
+    const char *box;
+    QString text;
+};
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+class TestEndToEnd : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestServers> servers;
+    std::unique_ptr<QTemporaryDir> settingsRoot;
+    std::unique_ptr<WindowHarness> harness;
+
+    QString gopher() const { return QStringLiteral("127.0.0.1:%1").arg(servers->gopherPort()); }
+    QString http() const { return QStringLiteral("127.0.0.1:%1").arg(servers->httpPort()); }
+
+    MainWindow &start()
+    {
+        harness = std::make_unique<WindowHarness>(settingsRoot->path());
+        harness->setServers(gopher(), http());
+        MainWindow &w = harness->start();
+        w.activateWindow();
+        if (!QTest::qWaitForWindowActive(&w))
+            qWarning("the main window did not become active");
+        return w;
+    }
+
+    void choose(MainWindow &w, int tab, const QList<Choice> &choices)
+    {
+        w.findChild<QTabWidget *>(QStringLiteral("WeatherTabs"))->setCurrentIndex(tab);
+        for (const Choice &c : choices) {
+            if (auto *box = w.findChild<QComboBox *>(QLatin1String(c.box)))
+                box->setEditText(c.text);
+            else
+                w.findChild<QLineEdit *>(QLatin1String(c.box))->setText(c.text);
+        }
+    }
+
+    // Presses Get Report and waits until the request has ended.
+    void getReport(MainWindow &w)
+    {
+        QSignalSpy ended(&w.transfer(), &ReportTransfer::requestEnded);
+        w.findChild<QPushButton *>(QStringLiteral("GetReport"))->click();
+        QVERIFY(ended.count() == 1 || ended.wait(20000));
+    }
+
+    void expectIdle(MainWindow &w)
+    {
+        QCOMPARE(w.findChild<QPushButton *>(QStringLiteral("GetReport"))->text(), QStringLiteral("&Get Report"));
+        QVERIFY(!w.transfer().busy());
+        QVERIFY(!w.transfer().trackText() && !w.transfer().stormFile() && !w.transfer().imageFile());
+        QVERIFY(!w.transfer().customRequest());
+        QCOMPARE(w.cursor().shape(), Qt::ArrowCursor);
+    }
+
+    // Makes the n-th custom report current through the real dialog.
+    void pickCustomReport(MainWindow &w, int position)
+    {
+        choose(w, 4, {});
+        QPointer<QTimer> poll = new QTimer(&w);
+        connect(poll, &QTimer::timeout, &w, [&w, poll, position] {
+            auto *dialog = w.findChild<CustomReportsDialog *>(QStringLiteral("frmCustom"));
+            if (!dialog || !dialog->isVisible())
+                return;
+            poll->deleteLater();
+            dialog->lstLinks()->setCurrentRow(position);
+            dialog->btnOK()->click();
+        });
+        poll->start(10);
+        w.findChild<QComboBox *>(QStringLiteral("Report(5)"))->showPopup();
+        QTRY_VERIFY(poll.isNull());
+        QTRY_VERIFY(!w.findChild<CustomReportsDialog *>(QStringLiteral("frmCustom"))->isVisible());
+        QTRY_VERIFY(w.customReport().linkType != 0);
+        QTRY_VERIFY(w.isActiveWindow());
+    }
+
+    void writeCustomReports(const QByteArray &ini)
+    {
+        QFile file(harness->programFolder() + QStringLiteral("/skyvane.ini"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(ini);
+    }
+
+private slots:
+    void initTestCase() { servers = std::make_unique<TestServers>(); }
+    void init()
+    {
+        SKYVANE_REQUIRE_TEST_SERVERS(*servers);
+        settingsRoot = std::make_unique<QTemporaryDir>();
+    }
+    void cleanup()
+    {
+        harness.reset();
+        settingsRoot.reset();
+    }
+
+    void textReportsFromTheGopherServer_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QList<Choice>>("choices");
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("fixture");
+
+        QTest::newRow("city forecast, LF-only reply")
+            << 0
+            << QList<Choice>{{"Report(1)", "forecasts/FPUS04 "}, {"State", "Florida"}, {"City", "Key West"}}
+            << QByteArray("0/Weather_Text/U.S._City_Forecasts/Florida/Key West\n")
+            << "forecasts/FPUS04  for Florida (Key West)" << "gopher/0/Weather_Text/U.S._City_Forecasts/Florida/Key West";
+        QTest::newRow("severe, 8-bit bytes") << 1 << QList<Choice>{{"Report(2)", "Tornado Warnings"}}
+                                             << QByteArray("0/Severe/Tornado_Warnings\n") << "Tornado Warnings"
+                                             << "gopher/0/Severe/Tornado_Warnings";
+        QTest::newRow("hurricane, blanks in the selector")
+            << 2 << QList<Choice>{{"Report(3)", "Atlantic Outlook"}}
+            << QByteArray("0/Hurricane Advisories and Images/Atlantic-Outlook\n") << "Atlantic Outlook"
+            << "gopher/0/Hurricane Advisories and Images/Atlantic-Outlook";
+        QTest::newRow("hurricane, bare CR in the reply") << 2 << QList<Choice>{{"Report(3)", "Atlantic Discussion"}}
+                                                         << QByteArray("0/track/Atlantic-Discussion\n")
+                                                         << "Atlantic Discussion" << "gopher/0/track/Atlantic-Discussion";
+        QTest::newRow("advisory")
+            << 3 << QList<Choice>{{"Report(4)", "Advisory"}, {"HurricaneName", "Opal"}}
+            << QByteArray("0/Hurricane Advisories and Images/Opal_advisory\n") << "Advisory for Opal"
+            << "gopher/0/Hurricane Advisories and Images/Opal_advisory";
+    }
+    void textReportsFromTheGopherServer()
+    {
+        QFETCH(int, tab);
+        QFETCH(QList<Choice>, choices);
+        QFETCH(QByteArray, request);
+        QFETCH(QString, header);
+        QFETCH(QString, fixture);
+
+        MainWindow &w = start();
+        choose(w, tab, choices);
+        getReport(w);
+        QCOMPARE(servers->lastRequest(Server::Gopher), request);
+        QCOMPARE(w.paneText(), header.toLatin1() + "\r\n" + TestServers::fixture(fixture));
+        QCOMPARE(w.statusText(), header);
+        QCOMPARE(w.output().textCursor().position(), 1);
+        expectIdle(w);
+    }
+
+    void trackDataIsShownLineByLine()
+    {
+        MainWindow &w = start();
+        choose(w, 3, {{"Report(4)", "Track-Data"}, {"HurricaneName", "Opal"}, {"StormYear", "95"}});
+        getReport(w);
+        QCOMPARE(servers->lastRequest(Server::Http), QByteArray("GET /maps/hurricane/1995/OPAL/track.dat\n"));
+        const QByteArray reply = TestServers::fixture(QStringLiteral("http/maps/hurricane/1995/OPAL/track.dat"));
+        QByteArray expected = reply;
+        expected.replace("\n", "\r\n"); // an LF-only reply: every line gets CR LF
+        QCOMPARE(w.paneText(), expected);
+        QVERIFY(harness->launcher.starts.isEmpty());
+        expectIdle(w);
+    }
+
+    void stormTrackIsSavedAndHandedToTheConverter()
+    {
+        MainWindow &w = start();
+        choose(w, 3, {{"Report(4)", "Track-Data for STORM"}, {"HurricaneName", "Fran"}, {"StormYear", "96"}});
+        getReport(w);
+        QCOMPARE(servers->lastRequest(Server::Http), QByteArray("GET /maps/hurricane/1996/FRAN/track.dat\n"));
+        const QByteArray reply = TestServers::fixture(QStringLiteral("http/maps/hurricane/1996/FRAN/track.dat"));
+        QCOMPARE(w.paneText(), delivery::trackPaneText(reply));
+        QCOMPARE(readFile(harness->programFolder() + QStringLiteral("/Fran.dat")), w.paneText() + "\r\n");
+        QCOMPARE(harness->launcher.starts.size(), 1);
+        const RecordingLauncher::Start &run = harness->launcher.starts.first();
+        QCOMPARE(run.program, QDir(harness->programFolder()).absoluteFilePath(QStringLiteral("dataconv.exe")));
+        QCOMPARE(run.arguments, (QStringList{"Fran.dat", "Fran.'96"}));
+        QCOMPARE(QDir(run.workingDirectory).canonicalPath(), QDir(harness->programFolder()).canonicalPath());
+        expectIdle(w);
+    }
+
+    void hurricaneRequestsWithoutANameAreRefused()
+    {
+        MainWindow &w = start();
+        choose(w, 3, {{"Report(4)", "Track-Data"}, {"HurricaneName", "Hurricane Name"}});
+        const int before = servers->requestsSeen(Server::Http).size();
+        QTest::keyClick(&w, Qt::Key_G, Qt::ControlModifier);
+        QCOMPARE(w.statusText(), QStringLiteral("Must Enter Hurricane Name!"));
+        QCOMPARE(harness->prompter.texts(ScriptedPrompter::Box::Critical), QStringList{"Must Enter Hurricane Name!"});
+        QCOMPARE(w.paneText(), QByteArray("Track-Data\r\n"));
+        QTRY_COMPARE(QApplication::focusWidget(), w.findChild<QWidget *>(QStringLiteral("HurricaneName")));
+        QTest::qWait(50);
+        QCOMPARE(servers->requestsSeen(Server::Http).size(), before);
+        expectIdle(w);
+
+        // A name that would leave the program's folder makes no file.
+        choose(w, 3, {{"Report(4)", "Track-Data for STORM"}, {"HurricaneName", "../../x"}});
+        QTest::keyClick(&w, Qt::Key_G, Qt::ControlModifier);
+        QCOMPARE(harness->prompter.texts(ScriptedPrompter::Box::Critical).size(), 2);
+        QVERIFY(QDir(harness->programFolder()).entryList(QDir::Files).isEmpty());
+        expectIdle(w);
+    }
+
+    void customReportsFetchTextAndImages()
+    {
+        MainWindow &w = start();
+        const QByteArray ini = QStringLiteral(
+            "[skyvane]\r\n"
+            "Title1=Tornadoes\r\nLink1=%1/00/Severe/Tornado_Warnings\r\nLinkType1= 1\r\n"
+            "Title2=Radar\r\nLink2=%1/Imaps/radar\r\nLinkType2= 2\r\n"
+            "Title3=Fran track\r\nLink3=%2/maps/hurricane/1996/FRAN/track.dat\r\nLinkType3= 3\r\n"
+            "Title4=Current map\r\nLink4=%2/maps/current.gif\r\nLinkType4= 4\r\n")
+                                   .arg(gopher(), http())
+                                   .toLatin1();
+        writeCustomReports(ini);
+
+        pickCustomReport(w, 0);
+        QCOMPARE(w.findChild<QComboBox *>(QStringLiteral("Report(5)"))->currentText(), QStringLiteral("Tornadoes"));
+        getReport(w);
+        QCOMPARE(servers->lastRequest(Server::Gopher), QByteArray("0/Severe/Tornado_Warnings\n"));
+        QCOMPARE(w.paneText(), "Tornadoes\r\n" + TestServers::fixture(QStringLiteral("gopher/0/Severe/Tornado_Warnings")));
+        expectIdle(w);
+
+        pickCustomReport(w, 2);
+        getReport(w);
+        QCOMPARE(servers->lastRequest(Server::Http), QByteArray("GET /maps/hurricane/1996/FRAN/track.dat\n"));
+        QCOMPARE(w.paneText(),
+                 "Fran track\r\n" + TestServers::fixture(QStringLiteral("http/maps/hurricane/1996/FRAN/track.dat")));
+
+        const QString gif = QDir(harness->programFolder()).absoluteFilePath(QStringLiteral("Custom.gif"));
+        pickCustomReport(w, 1);
+        getReport(w);
+        QCOMPARE(servers->lastRequest(Server::Gopher), QByteArray("maps/radar\n"));
+        QCOMPARE(readFile(gif), TestServers::fixture(QStringLiteral("gopher/maps/radar")) + "\r\n");
+        QCOMPARE(harness->launcher.starts.last().document, gif);
+        QCOMPARE(w.paneText(), QByteArray("Radar\r\n"));
+        expectIdle(w);
+
+        // A viewer command of the user's own gets the file as its last argument.
+        w.transfer().setViewerProgram(QStringLiteral("\"/opt/my viewer/show\" --fit"));
+        pickCustomReport(w, 3);
+        getReport(w);
+        QCOMPARE(servers->lastRequest(Server::Http), QByteArray("GET /maps/current.gif\n"));
+        QCOMPARE(readFile(gif), TestServers::fixture(QStringLiteral("http/maps/current.gif")) + "\r\n");
+        QCOMPARE(harness->launcher.starts.last().program, QStringLiteral("/opt/my viewer/show"));
+        QCOMPARE(harness->launcher.starts.last().arguments, (QStringList{"--fit", gif}));
+        expectIdle(w);
+    }
+
+    void failedConnectionLeavesNothingForTheNextRequest()
+    {
+        quint16 deadPort = 0;
+        {
+            QTcpServer probe; // a port that nothing listens on any more
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            deadPort = probe.serverPort();
+        }
+
+        MainWindow &w = start();
+        writeCustomReports(QStringLiteral("[skyvane]\r\nTitle1=Dead image\r\nLink1=127.0.0.1:%1/Ix\r\nLinkType1= 2\r\n")
+                               .arg(deadPort)
+                               .toLatin1());
+        pickCustomReport(w, 0);
+        getReport(w);
+        QVERIFY2(w.statusText().startsWith(QStringLiteral("Connect Error: ")), qPrintable(w.statusText()));
+        QCOMPARE(harness->prompter.texts(ScriptedPrompter::Box::Critical), QStringList{w.statusText()});
+        QCOMPARE(readFile(harness->programFolder() + QStringLiteral("/Custom.gif")), QByteArray());
+        expectIdle(w);
+
+        choose(w, 1, {{"Report(2)", "Tornado Warnings"}});
+        getReport(w);
+        QCOMPARE(servers->lastRequest(Server::Gopher), QByteArray("0/Severe/Tornado_Warnings\n"));
+        QCOMPARE(w.paneText(), "Tornado Warnings\r\n" + TestServers::fixture(QStringLiteral("gopher/0/Severe/Tornado_Warnings")));
+        QVERIFY(harness->launcher.starts.isEmpty());
+        expectIdle(w);
+    }
+
+    void cancelReportTogglesAndCancelStopsARunningRequest()
+    {
+        FaultServer silent;
+        silent.setBehaviour(FaultServer::Behaviour::NeverClose);
+        silent.setReply("partial reply");
+        QVERIFY(silent.start());
+
+        MainWindow &w = start();
+        writeCustomReports(QStringLiteral("[skyvane]\r\nTitle1=Slow\r\nLink1=127.0.0.1:%1/slow\r\nLinkType1= 3\r\n")
+                               .arg(silent.port())
+                               .toLatin1());
+        pickCustomReport(w, 0);
+        // Cancel Report starts a request when none runs.
+        QTest::keyClick(&w, Qt::Key_R, Qt::ControlModifier);
+        QVERIFY(w.transfer().busy());
+        QCOMPARE(w.findChild<QPushButton *>(QStringLiteral("GetReport"))->text(), QStringLiteral("&Cancel"));
+        QTRY_COMPARE(silent.lastRequest(), QByteArray("GET /slow\n"));
+        QTRY_VERIFY(w.findChild<QWidget *>(QStringLiteral("Progress"))->isVisible());
+        // Get Report cancels it; nothing of it is delivered.
+        QTest::keyClick(&w, Qt::Key_G, Qt::ControlModifier);
+        QCOMPARE(w.statusText(), QStringLiteral("Report Reguest Cancelled"));
+        QCOMPARE(w.paneText(), QByteArray("Slow\r\n"));
+        QVERIFY(!w.findChild<QWidget *>(QStringLiteral("Progress"))->isVisible());
+        expectIdle(w);
+    }
+};
+
+Q_DECLARE_METATYPE(Choice)
+QTEST_MAIN(TestEndToEnd)
+#include "tst_endtoend.moc"
