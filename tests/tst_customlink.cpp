@@ -91,7 +91,7 @@ void TestCustomLink::parse_data()
     QTest::newRow("port: beyond 64 bits saturates")
         << "h:" + QString(40, QLatin1Char('9')) + "/x" << 3 << "h" << huge << QByteArray("GET /x");
     QTest::newRow("port: negative beyond 64 bits saturates")
-        << "h:-" + QString(40, QLatin1Char('9')) + "/x" << 3 << "h" << -huge << QByteArray("GET /x");
+        << "h:-" + QString(40, QLatin1Char('9')) + "/x" << 3 << "h" << std::numeric_limits<qint64>::min() << QByteArray("GET /x");
 }
 
 void TestCustomLink::parse()

@@ -10,7 +10,7 @@
 #include "custom/CustomReportsDialog.h"
 #include "platform/Clock.h"
 #include "platform/IPPort.h"
-#include "platform/NumberText.h"
+#include "reports/NumberText.h"
 #include "platform/Platform.h"
 #include "platform/ProgramEnd.h"
 #include "platform/Prompter.h"

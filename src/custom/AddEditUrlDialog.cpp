@@ -1,7 +1,7 @@
 #include "AddEditUrlDialog.h"
 
 #include "DialogLook.h"
-#include "platform/NumberText.h"
+#include "reports/NumberText.h"
 #include "platform/Prompter.h"
 
 #include <QButtonGroup>

@@ -3,7 +3,7 @@
 #include "AddEditUrlDialog.h"
 #include "DialogLook.h"
 #include "LinkListWidget.h"
-#include "platform/NumberText.h"
+#include "reports/NumberText.h"
 #include "platform/ProgramEnd.h"
 #include "platform/Prompter.h"
 

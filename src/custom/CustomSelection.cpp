@@ -1,6 +1,6 @@
 #include "CustomSelection.h"
 
-#include "platform/NumberText.h"
+#include "reports/NumberText.h"
 
 #include <algorithm>
 #include <limits>

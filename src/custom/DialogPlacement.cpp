@@ -1,24 +1,19 @@
 #include "DialogPlacement.h"
 
+#include "platform/Twips.h"
+
 #include <QWidget>
-#include <cmath>
 
 namespace skyvane {
 
-namespace {
-
-constexpr int TwipsPerInch = 1440;
-
-} // namespace
-
 int twipsToPixels(int twips, int dpi)
 {
-    return static_cast<int>(std::lround(double(twips) * dpi / TwipsPerInch));
+    return Twips(dpi).px(twips);
 }
 
 int pixelsToTwips(int pixels, int dpi)
 {
-    return dpi > 0 ? static_cast<int>(std::lround(double(pixels) * TwipsPerInch / dpi)) : 0;
+    return dpi > 0 ? Twips(dpi).twips(pixels) : 0;
 }
 
 QRect twipsToPixels(const QRect &twips, const QWidget *widget)

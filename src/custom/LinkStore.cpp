@@ -1,7 +1,7 @@
 #include "LinkStore.h"
 
 #include "LinkList.h"
-#include "platform/NumberText.h"
+#include "reports/NumberText.h"
 #include "platform/Platform.h"
 #include "platform/ProfileString.h"
 

@@ -1,6 +1,6 @@
 #include "CustomRequest.h"
 
-#include <limits>
+#include "NumberText.h"
 
 namespace skyvane {
 
@@ -16,59 +16,12 @@ bool isGopher(int linkType)
     return linkType == gopherText || linkType == gopherImage;
 }
 
-bool isBlank(QChar c)
-{
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n')
-        || c == QLatin1Char('\r');
-}
-
-bool isDigit(QChar c)
-{
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
-
 } // namespace
 
 qint64 portNumber(QStringView text)
 {
-    constexpr qint64 limit = std::numeric_limits<qint64>::max();
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    auto skipBlanks = [&] {
-        while (i < n && isBlank(text[i]))
-            ++i;
-    };
-
-    skipBlanks();
-    bool negative = false;
-    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
-        negative = text[i] == QLatin1Char('-');
-        ++i;
-    }
-
-    qint64 value = 0;
-    for (skipBlanks(); i < n && isDigit(text[i]); ++i, skipBlanks()) {
-        const int digit = text[i].unicode() - '0';
-        value = value > (limit - digit) / 10 ? limit : value * 10 + digit;
-    }
-
-    // A fraction rounds to the nearest whole port, a half to the even one.
-    if (i < n && text[i] == QLatin1Char('.')) {
-        ++i;
-        int first = -1;
-        bool restNonZero = false;
-        for (skipBlanks(); i < n && isDigit(text[i]); ++i, skipBlanks()) {
-            const int digit = text[i].unicode() - '0';
-            if (first < 0)
-                first = digit;
-            else
-                restNonZero = restNonZero || digit != 0;
-        }
-        const bool up = first > 5 || (first == 5 && (restNonZero || value % 2 == 1));
-        if (up && value < limit)
-            ++value;
-    }
-    return negative ? -value : value;
+    // Far beyond any TCP port the value saturates; the connection refuses it.
+    return roundHalfEven(numericValue(text));
 }
 
 CustomLink ParseCustomLink(const QString &link, int linkType)

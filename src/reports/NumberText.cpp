@@ -34,8 +34,6 @@ double numericValue(QStringView text)
     double value = 0.0;
     double scale = 0.0; // 0 while reading the whole part
     for (skipBlanks(); i < n; ++i, skipBlanks()) {
-        if (i >= n)
-            break;
         const QChar c = text[i];
         if (c == QLatin1Char('.') && scale == 0.0) {
             scale = 0.1;
