@@ -94,13 +94,14 @@ int runFloor(const Case &c, quint16 gopherPort, quint16 httpPort)
     pane.resize(640, 400);
     pane.show();
     QCoreApplication::processEvents();
+    const qint64 idle = peakKilobytes();
     QElapsedTimer timer;
     timer.start();
     const QByteArray reply = c.track ? bareRead(httpPort, "GET /maps/hurricane/1999/BENCH/track.dat")
                                      : bareRead(gopherPort, "0/Severe/All_Recent");
     pane.setPlainText(QString::fromLatin1(reply));
     pane.viewport()->repaint();
-    std::printf("%lld %lld %lld\n", timer.elapsed(), peakKilobytes(), qint64(reply.size()));
+    std::printf("%lld %lld %lld %lld\n", timer.elapsed(), peakKilobytes(), idle, qint64(reply.size()));
     return 0;
 }
 
@@ -127,6 +128,7 @@ int runApp(const Case &c, quint16 gopherPort, quint16 httpPort)
         w.findChild<QComboBox *>(QStringLiteral("Report(2)"))->setEditText(QStringLiteral("All Recent"));
     }
     QCoreApplication::processEvents();
+    const qint64 idle = peakKilobytes();
 
     QEventLoop loop;
     QObject::connect(&w.transfer(), &ReportTransfer::requestEnded, &loop, &QEventLoop::quit);
@@ -136,13 +138,14 @@ int runApp(const Case &c, quint16 gopherPort, quint16 httpPort)
     loop.exec();
     w.output().viewport()->repaint();
     const qint64 elapsed = timer.elapsed();
-    std::printf("%lld %lld %lld\n", elapsed, peakKilobytes(), qint64(w.paneText().size()));
+    std::printf("%lld %lld %lld %lld\n", elapsed, peakKilobytes(), idle, qint64(w.paneText().size()));
     return 0;
 }
 
 struct Figures {
     double ms = 0;
     double peakMB = 0;
+    double idleMB = 0; // the process before the request: window, fonts, libraries
     qint64 bytes = 0;
 };
 
@@ -156,15 +159,17 @@ Figures measure(const QString &mode, const Case &c, const QString &gopherPort, c
                     {QStringLiteral("--one"), mode, QLatin1String(c.name), gopherPort, httpPort});
         child.waitForFinished(600000);
         const QList<QByteArray> out = child.readAllStandardOutput().trimmed().split(' ');
-        if (out.size() != 3) {
+        if (out.size() != 4) {
             std::fprintf(stderr, "%s %s failed: %s\n", qPrintable(mode), c.name, child.readAllStandardError().constData());
             return {};
         }
-        const Figures f{out[0].toDouble(), out[1].toDouble() / 1024.0, out[2].toLongLong()};
+        const Figures f{out[0].toDouble(), out[1].toDouble() / 1024.0, out[2].toDouble() / 1024.0, out[3].toLongLong()};
         if (run == 0 || f.ms < best.ms)
             best.ms = f.ms;
-        if (run == 0 || f.peakMB < best.peakMB)
+        if (run == 0 || f.peakMB < best.peakMB) {
             best.peakMB = f.peakMB;
+            best.idleMB = f.idleMB;
+        }
         best.bytes = f.bytes;
     }
     return best;
@@ -195,8 +200,11 @@ int orchestrate()
     const QString gopherPort = read("gopher.port");
     const QString httpPort = read("http.port");
 
-    std::printf("%-20s %10s %10s %10s %7s %12s %12s %12s\n", "case", "bytes", "app ms", "floor ms", "ratio",
-                "app peak MB", "floor MB", "limit MB");
+    std::printf("Times are the best of three runs. Memory is peak resident (VmHWM); \"growth\" is the peak less the\n"
+                "same process just before the request, which leaves out what the main window itself costs.\n"
+                "Targets: app time within 1.3x the floor's; app peak within the floor's plus 2x the reply.\n\n");
+    std::printf("%-20s %10s %8s %8s %6s %9s %9s %9s %10s %10s %10s\n", "case", "bytes", "app ms", "floor ms",
+                "ratio", "app MB", "floor MB", "limit MB", "app grow", "floor grow", "grow limit");
     for (const Case &c : cases) {
         const QByteArray reply = c.track ? trackReply() : textReply(c.bytes);
         if (c.track)
@@ -205,9 +213,12 @@ int orchestrate()
             writeFile(state.path() + QStringLiteral("/gopher-root/0/Severe/All_Recent"), reply);
         const Figures app = measure(QStringLiteral("app"), c, gopherPort, httpPort);
         const Figures floor = measure(QStringLiteral("floor"), c, gopherPort, httpPort);
-        const double limitMB = floor.peakMB + 2.0 * reply.size() / (1024.0 * 1024.0);
-        std::printf("%-20s %10lld %10.0f %10.0f %7.2f %12.1f %12.1f %12.1f\n", c.name, qint64(reply.size()), app.ms,
-                    floor.ms, floor.ms > 0 ? app.ms / floor.ms : 0.0, app.peakMB, floor.peakMB, limitMB);
+        const double twiceReply = 2.0 * reply.size() / (1024.0 * 1024.0);
+        const double floorGrowth = floor.peakMB - floor.idleMB;
+        std::printf("%-20s %10lld %8.0f %8.0f %6.2f %9.1f %9.1f %9.1f %10.1f %10.1f %10.1f\n", c.name,
+                    qint64(reply.size()), app.ms, floor.ms, floor.ms > 0 ? app.ms / floor.ms : 0.0, app.peakMB,
+                    floor.peakMB, floor.peakMB + twiceReply, app.peakMB - app.idleMB, floorGrowth,
+                    floorGrowth + twiceReply);
         std::fflush(stdout);
     }
     QProcess::execute(script, {QStringLiteral("stop"), state.path()});

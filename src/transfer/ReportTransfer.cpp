@@ -170,6 +170,9 @@ void ReportTransfer::onDisconnected(int, const QString &description)
 {
     if (m_phase != Phase::Receiving)
         return;
+    // The reply is complete: give back what its growth reserved before the
+    // delivery makes its own copies of it.
+    m_buffer.squeeze();
 
     if (m_imageFile) {
         // Ends the request by itself, and never reports the description.
