@@ -7,9 +7,12 @@ namespace skyvane {
 
 void ProcessEnd::endNow(int exitCode)
 {
-    // No further event is handled; open files are closed by the C runtime.
+    // No further event is handled and no destructor runs: the window and the
+    // application object are still alive on the stack, so the orderly exit's
+    // teardown of static objects would pull the ground from under them. Every
+    // write the program makes is already complete; the system closes the files.
     std::fflush(nullptr);
-    std::exit(exitCode);
+    std::_Exit(exitCode);
 }
 
 } // namespace skyvane
