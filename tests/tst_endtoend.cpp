@@ -30,12 +30,13 @@ using namespace skyvane;
 using namespace skyvane::test;
 using Server = TestServers::Server;
 
-namespace {
-
 struct Choice {
     const char *box;
     QString text;
 };
+Q_DECLARE_METATYPE(Choice)
+
+namespace {
 
 QByteArray readFile(const QString &path)
 {
@@ -335,6 +336,5 @@ private slots:
     }
 };
 
-Q_DECLARE_METATYPE(Choice)
 QTEST_MAIN(TestEndToEnd)
 #include "tst_endtoend.moc"

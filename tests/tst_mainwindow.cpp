@@ -274,6 +274,9 @@ private slots:
         QCOMPARE(harness->prompter.texts(Box::Information).size(), 1);
         QCOMPARE(w.statusText(), harness->prompter.texts(Box::Information).first());
         QVERIFY(output->textCursor().selectedText().isEmpty());
+        // The one-line panel shows a text of several lines on one line.
+        QVERIFY(w.statusText().contains(QLatin1Char('\n')));
+        QVERIFY(!child<QLabel>(w, "StatusText")->text().contains(QLatin1Char('\n')));
 
         QTest::keyClick(output, Qt::Key_F1);
         QCOMPARE(harness->prompter.texts(Box::Plain),

@@ -531,8 +531,16 @@ void MainWindow::setBusy(bool busy)
         unsetCursor();
 }
 
-void MainWindow::setStatusText(const QString &text) { m_statusText->setText(text); }
-QString MainWindow::statusText() const { return m_statusText->text(); }
+void MainWindow::setStatusText(const QString &text)
+{
+    m_statusTextValue = text;
+    // The panel is one line high: a text of several lines reads as one.
+    QString line = text;
+    line.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    m_statusText->setText(line.replace(QLatin1Char('\r'), QLatin1Char(' ')));
+}
+
+QString MainWindow::statusText() const { return m_statusTextValue; }
 
 void MainWindow::showCritical(const QString &text)
 {

@@ -116,6 +116,7 @@ private:
     QWidget *m_central = nullptr;
 
     QLabel *m_statusText = nullptr;
+    QString m_statusTextValue;
     QLabel *m_date = nullptr;
     QLabel *m_time = nullptr;
     QLabel *m_caps = nullptr;
