@@ -11,6 +11,7 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)" --target skyvane
 
 demo=$(mktemp -d /tmp/skyvane-demo.XXXXXX)
+chmod 755 "$demo" # the Gopher server runs as nobody and must reach its root
 servers=$root/tests/servers/test-servers.sh
 cleanup() {
   "$servers" stop "$demo/servers" >/dev/null 2>&1 || true
