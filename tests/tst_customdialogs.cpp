@@ -237,17 +237,17 @@ void TestCustomDialogs::addEditUrlLayout_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QRect>("twips"); // empty size: sized to its text
-    QTest::newRow("Label1(0)") << "Label1_0" << "Title:" << QRect(90, 240, 0, 0);
+    QTest::newRow("Label1(0)") << "Label1(0)" << "Title:" << QRect(90, 240, 0, 0);
     QTest::newRow("txtTitle") << "txtTitle" << "" << QRect(600, 240, 6135, 360);
-    QTest::newRow("Label1(1)") << "Label1_1" << "URL:" << QRect(0, 1440, 0, 0);
+    QTest::newRow("Label1(1)") << "Label1(1)" << "URL:" << QRect(0, 1440, 0, 0);
     QTest::newRow("txtLink") << "txtLink" << "" << QRect(600, 1440, 6135, 360);
     QTest::newRow("btnOK") << "btnOK" << "&OK" << QRect(6960, 120, 780, 405);
     QTest::newRow("btnCancel") << "btnCancel" << "&Cancel" << QRect(6960, 720, 780, 420);
     QTest::newRow("Frame1") << "Frame1" << "" << QRect(0, 720, 6735, 615);
-    QTest::newRow("optFileType(1)") << "optFileType_1" << "Gopher Text" << QRect(120, 240, 1500, 240);
-    QTest::newRow("optFileType(2)") << "optFileType_2" << "Gopher Image" << QRect(1680, 240, 1815, 240);
-    QTest::newRow("optFileType(3)") << "optFileType_3" << "HTTP Text" << QRect(3600, 240, 1365, 240);
-    QTest::newRow("optFileType(4)") << "optFileType_4" << "HTTP Image" << QRect(5280, 240, 1695, 240);
+    QTest::newRow("optFileType(1)") << "optFileType(1)" << "Gopher Text" << QRect(120, 240, 1500, 240);
+    QTest::newRow("optFileType(2)") << "optFileType(2)" << "Gopher Image" << QRect(1680, 240, 1815, 240);
+    QTest::newRow("optFileType(3)") << "optFileType(3)" << "HTTP Text" << QRect(3600, 240, 1365, 240);
+    QTest::newRow("optFileType(4)") << "optFileType(4)" << "HTTP Image" << QRect(5280, 240, 1695, 240);
 }
 
 void TestCustomDialogs::addEditUrlLayout()

@@ -42,11 +42,11 @@ AddEditUrlDialog::AddEditUrlDialog(Prompter *prompter, OutputAreaSource outputAr
     applyDialogFont(this);
 
     m_titleLabel = new QLabel(QStringLiteral("Title:"), this);
-    m_titleLabel->setObjectName(QStringLiteral("Label1_0"));
+    m_titleLabel->setObjectName(QStringLiteral("Label1(0)"));
     m_title = new QLineEdit(this);
     m_title->setObjectName(QStringLiteral("txtTitle"));
     m_linkLabel = new QLabel(QStringLiteral("URL:"), this);
-    m_linkLabel->setObjectName(QStringLiteral("Label1_1"));
+    m_linkLabel->setObjectName(QStringLiteral("Label1(1)"));
     m_link = new QLineEdit(this);
     m_link->setObjectName(QStringLiteral("txtLink"));
     m_ok = new QPushButton(QStringLiteral("&OK"), this);
@@ -59,7 +59,7 @@ AddEditUrlDialog::AddEditUrlDialog(Prompter *prompter, OutputAreaSource outputAr
     m_group = new QButtonGroup(this);
     for (int k = 1; k <= 4; ++k) {
         auto *option = new QRadioButton(QLatin1String(Options.at(k - 1).caption), m_frame);
-        option->setObjectName(QStringLiteral("optFileType_%1").arg(k));
+        option->setObjectName(QStringLiteral("optFileType(%1)").arg(k));
         m_group->addButton(option, k);
         m_options.at(k - 1) = option;
     }
