@@ -1,1 +1,0 @@
-// Gives every subsystem library at least one translation unit.
