@@ -483,9 +483,7 @@ void MainWindow::noteKeyForCapsLock(const QKeyEvent *key)
     if (text.size() != 1 || !text[0].isLetter() || text[0].toUpper() == text[0].toLower())
         return;
     const bool shift = key->modifiers() & Qt::ShiftModifier;
-    const bool upper = text[0].isUpper();
-    m_capsLock = upper != shift;
-    m_caps->setEnabled(m_capsLock);
+    m_caps->setEnabled(text[0].isUpper() != shift);
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)

@@ -121,7 +121,6 @@ private:
     QLabel *m_time = nullptr;
     QLabel *m_caps = nullptr;
     QLabel *m_progress = nullptr;
-    bool m_capsLock = false;
 
     QAction *m_getReportAction = nullptr;
     QAction *m_cancelReportAction = nullptr;
