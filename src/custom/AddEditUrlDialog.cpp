@@ -32,10 +32,9 @@ const std::array<OptionSpec, 4> Options{{
 } // namespace
 
 AddEditUrlDialog::AddEditUrlDialog(Prompter *prompter, OutputAreaSource outputArea, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+    : OverOutputDialog(std::move(outputArea), parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowCloseButtonHint)
     , m_prompter(prompter)
-    , m_outputArea(std::move(outputArea))
 {
     setObjectName(QStringLiteral("frmConfig"));
     setWindowTitle(QStringLiteral("Add/Edit URL"));
@@ -86,8 +85,8 @@ AddEditUrlDialog::AddEditUrlDialog(Prompter *prompter, OutputAreaSource outputAr
 
     optFileType(1)->setChecked(true);
     setFixedSize(twipsToPixels(QRect(0, 0, 9180, 4320), this).size());
-    if (m_outputArea)
-        placeWindow(this, placementOnLoad(m_outputArea()));
+    if (this->outputArea())
+        placeWindow(this, placementOnLoad(this->outputArea()()));
 }
 
 void AddEditUrlDialog::selectLinkType(int linkType)
@@ -140,25 +139,6 @@ void AddEditUrlDialog::empty()
     m_link->clear();
     optFileType(1)->setChecked(true);
     m_tag.clear();
-}
-
-void AddEditUrlDialog::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    placeOverOutput();
-}
-
-void AddEditUrlDialog::changeEvent(QEvent *event)
-{
-    QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        placeOverOutput();
-}
-
-void AddEditUrlDialog::placeOverOutput()
-{
-    if (m_outputArea)
-        placeWindow(this, placementOnActivation(m_outputArea()));
 }
 
 } // namespace skyvane

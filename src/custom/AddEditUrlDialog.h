@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DialogPlacement.h"
+#include "OverOutputDialog.h"
 
 #include <QDialog>
 #include <array>
@@ -20,7 +20,7 @@ class Prompter;
 // report. Its outcome is its tag: empty when created, the chosen link
 // type "1" to "4" after OK, "False" after Cancel. The close box empties
 // the dialog as if it had just been created.
-class AddEditUrlDialog : public QDialog {
+class AddEditUrlDialog : public OverOutputDialog {
     Q_OBJECT
 public:
     AddEditUrlDialog(Prompter *prompter, OutputAreaSource outputArea, QWidget *parent = nullptr);
@@ -41,16 +41,12 @@ public:
     void reject() override; // Cancel, also for Escape
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void placeOverOutput();
     void empty();
 
     Prompter *m_prompter;
-    OutputAreaSource m_outputArea;
     QString m_tag;
     QLabel *m_titleLabel;
     QLabel *m_linkLabel;

@@ -26,10 +26,9 @@ QPushButton *makeButton(const QString &caption, const QString &name, QWidget *pa
 } // namespace
 
 CustomReportsDialog::CustomReportsDialog(const Platform &platform, OutputAreaSource outputArea, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+    : OverOutputDialog(std::move(outputArea), parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
     , m_platform(platform)
-    , m_outputArea(std::move(outputArea))
     , m_list(new LinkListWidget(this))
     , m_add(makeButton(QStringLiteral("&Add"), QStringLiteral("btnAdd"), this))
     , m_delete(makeButton(QStringLiteral("&Delete"), QStringLiteral("btnDelete"), this))
@@ -103,7 +102,7 @@ void CustomReportsDialog::reject()
 AddEditUrlDialog *CustomReportsDialog::config()
 {
     if (!m_config)
-        m_config = new AddEditUrlDialog(m_platform.prompter, m_outputArea, parentWidget());
+        m_config = new AddEditUrlDialog(m_platform.prompter, outputArea(), parentWidget());
     return m_config;
 }
 
@@ -190,25 +189,6 @@ void CustomReportsDialog::closeEvent(QCloseEvent *event)
     m_store.MakeLinkCurrent(p);
     m_platform.programEnd->endNow(0);
     event->accept();
-}
-
-void CustomReportsDialog::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    placeOverOutput();
-}
-
-void CustomReportsDialog::changeEvent(QEvent *event)
-{
-    QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        placeOverOutput();
-}
-
-void CustomReportsDialog::placeOverOutput()
-{
-    if (m_outputArea)
-        placeWindow(this, placementOnActivation(m_outputArea()));
 }
 
 } // namespace skyvane

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "AddEditUrlDialog.h"
-#include "DialogPlacement.h"
+#include "OverOutputDialog.h"
 #include "LinkStore.h"
 #include "platform/Platform.h"
 
@@ -20,7 +20,7 @@ class LinkListWidget;
 // Edit, Delete, OK and Cancel. Created once (loading the list and the
 // current report), then hidden between uses. Its close box ends the
 // program.
-class CustomReportsDialog : public QDialog {
+class CustomReportsDialog : public OverOutputDialog {
     Q_OBJECT
 public:
     CustomReportsDialog(const Platform &platform, OutputAreaSource outputArea, QWidget *parent = nullptr);
@@ -46,8 +46,6 @@ public:
     void reject() override; // Escape does not cancel this dialog
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -57,10 +55,8 @@ private:
     void ok();
     void waitInConfigThenHere();
     void discardConfig();
-    void placeOverOutput();
 
     Platform m_platform;
-    OutputAreaSource m_outputArea;
     LinkListWidget *m_list;
     QPushButton *m_add;
     QPushButton *m_delete;
