@@ -1,3 +1,4 @@
+#include "Files.h"
 #include "Fakes.h"
 #include "ScriptedPrompter.h"
 #include "custom/AddEditUrlDialog.h"
@@ -187,15 +188,12 @@ CustomReports &TestCustomDialogs::reports()
 
 void TestCustomDialogs::putFile(const QByteArray &bytes) const
 {
-    QFile file(iniPath());
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
+    QVERIFY(test::writeBytes(iniPath(), bytes));
 }
 
 QByteArray TestCustomDialogs::fileBytes() const
 {
-    QFile file(iniPath());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    return test::readBytes(iniPath());
 }
 
 void TestCustomDialogs::customReportsLayout_data()

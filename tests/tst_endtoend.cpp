@@ -3,6 +3,7 @@
 // files hold afterwards.
 
 #include "FaultServer.h"
+#include "Files.h"
 #include "TestServers.h"
 #include "WindowHarness.h"
 #include "custom/CustomReports.h"
@@ -35,16 +36,6 @@ struct Choice {
     QString text;
 };
 Q_DECLARE_METATYPE(Choice)
-
-namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-} // namespace
 
 class TestEndToEnd : public QObject {
     Q_OBJECT
@@ -118,9 +109,7 @@ class TestEndToEnd : public QObject {
 
     void writeCustomReports(const QByteArray &ini)
     {
-        QFile file(harness->programFolder() + QStringLiteral("/skyvane.ini"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(ini);
+        QVERIFY(writeBytes(harness->programFolder() + QStringLiteral("/skyvane.ini"), ini));
     }
 
 private slots:
@@ -204,7 +193,7 @@ private slots:
         QCOMPARE(servers->lastRequest(Server::Http), QByteArray("GET /maps/hurricane/1996/FRAN/track.dat\n"));
         const QByteArray reply = TestServers::fixture(QStringLiteral("http/maps/hurricane/1996/FRAN/track.dat"));
         QCOMPARE(w.paneText(), delivery::trackPaneText(reply));
-        QCOMPARE(readFile(harness->programFolder() + QStringLiteral("/Fran.dat")), w.paneText() + "\r\n");
+        QCOMPARE(readBytes(harness->programFolder() + QStringLiteral("/Fran.dat")), w.paneText() + "\r\n");
         QCOMPARE(harness->launcher.starts.size(), 1);
         const RecordingLauncher::Start &run = harness->launcher.starts.first();
         QCOMPARE(run.program, QDir(harness->programFolder()).absoluteFilePath(QStringLiteral("dataconv.exe")));
@@ -265,7 +254,7 @@ private slots:
         pickCustomReport(w, 1);
         getReport(w);
         QCOMPARE(servers->lastRequest(Server::Gopher), QByteArray("maps/radar\n"));
-        QCOMPARE(readFile(gif), TestServers::fixture(QStringLiteral("gopher/maps/radar")) + "\r\n");
+        QCOMPARE(readBytes(gif), TestServers::fixture(QStringLiteral("gopher/maps/radar")) + "\r\n");
         QCOMPARE(harness->launcher.starts.last().document, gif);
         QCOMPARE(w.paneText(), QByteArray("Radar\r\n"));
         expectIdle(w);
@@ -275,7 +264,7 @@ private slots:
         pickCustomReport(w, 3);
         getReport(w);
         QCOMPARE(servers->lastRequest(Server::Http), QByteArray("GET /maps/current.gif\n"));
-        QCOMPARE(readFile(gif), TestServers::fixture(QStringLiteral("http/maps/current.gif")) + "\r\n");
+        QCOMPARE(readBytes(gif), TestServers::fixture(QStringLiteral("http/maps/current.gif")) + "\r\n");
         QCOMPARE(harness->launcher.starts.last().program, QStringLiteral("/opt/my viewer/show"));
         QCOMPARE(harness->launcher.starts.last().arguments, (QStringList{"--fit", gif}));
         expectIdle(w);
@@ -298,7 +287,7 @@ private slots:
         getReport(w);
         QVERIFY2(w.statusText().startsWith(QStringLiteral("Connect Error: ")), qPrintable(w.statusText()));
         QCOMPARE(harness->prompter.texts(ScriptedPrompter::Box::Critical), QStringList{w.statusText()});
-        QCOMPARE(readFile(harness->programFolder() + QStringLiteral("/Custom.gif")), QByteArray());
+        QCOMPARE(readBytes(harness->programFolder() + QStringLiteral("/Custom.gif")), QByteArray());
         expectIdle(w);
 
         choose(w, 1, {{"Report(2)", "Tornado Warnings"}});

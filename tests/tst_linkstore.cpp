@@ -1,3 +1,4 @@
+#include "Files.h"
 #include "custom/CustomSelection.h"
 #include "custom/LinkListWidget.h"
 #include "custom/LinkStore.h"
@@ -86,15 +87,12 @@ void TestLinkStore::cleanup()
 
 void TestLinkStore::putFile(const QByteArray &bytes) const
 {
-    QFile file(iniPath());
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
+    QVERIFY(test::writeBytes(iniPath(), bytes));
 }
 
 QByteArray TestLinkStore::fileBytes() const
 {
-    QFile file(iniPath());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    return test::readBytes(iniPath());
 }
 
 QStringList TestLinkStore::listTitles() const

@@ -1,3 +1,4 @@
+#include "Files.h"
 #include "WindowHarness.h"
 #include "app/OutputPane.h"
 #include "app/ReportBox.h"
@@ -310,10 +311,8 @@ private slots:
     void customDropDownOpensTheDialogForReport5Only()
     {
         MainWindow &w = start();
-        QFile ini(harness->programFolder() + QStringLiteral("/skyvane.ini"));
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write("[skyvane]\r\nTitle1=Radar loop\r\nLink1=host/I/radar.gif\r\nLinkType1= 2\r\nCurrentIndex= 0\r\n");
-        ini.close();
+        QVERIFY(writeBytes(harness->programFolder() + QStringLiteral("/skyvane.ini"),
+                           "[skyvane]\r\nTitle1=Radar loop\r\nLink1=host/I/radar.gif\r\nLinkType1= 2\r\nCurrentIndex= 0\r\n"));
 
         int shown = 0;
         auto cancelWhenShown = [&] {

@@ -1,3 +1,4 @@
+#include "Files.h"
 #include "platform/ProfileString.h"
 
 #include <QDir>
@@ -39,15 +40,12 @@ void TestProfileString::init()
 
 void TestProfileString::putFile(const QByteArray &bytes) const
 {
-    QFile file(iniPath());
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
+    QVERIFY(test::writeBytes(iniPath(), bytes));
 }
 
 QByteArray TestProfileString::fileBytes() const
 {
-    QFile file(iniPath());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    return test::readBytes(iniPath());
 }
 
 // A hand-edited file: comments, other sections, mixed case, quotes, blanks.
