@@ -3,16 +3,20 @@
 #include "platform/Launcher.h"
 #include "platform/Platform.h"
 #include "platform/ProgramEnd.h"
+#include "platform/ProgramPlaces.h"
 #include "platform/Prompter.h"
 #include "platform/TextPrinter.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Skyvane"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Skyvane"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(SKYVANE_DESKTOP_ID));
 
     skyvane::QtPrompter prompter;
     skyvane::DesktopLauncher launcher;
@@ -26,8 +30,13 @@ int main(int argc, char *argv[])
     platform.printer = &printer;
     platform.clock = &clock;
     platform.programEnd = &programEnd;
-    platform.programFolder = QApplication::applicationDirPath();
-    platform.programBaseName = QFileInfo(QApplication::applicationFilePath()).completeBaseName();
+    // The installed data folder, found from the program's own place first
+    // so that an unpacked or relocated copy finds its own.
+    const QString programFolder = QApplication::applicationDirPath();
+    const QStringList sharedFolders{QDir(programFolder).filePath(QStringLiteral(SKYVANE_DATA_FROM_PROGRAM)),
+                                    QStringLiteral(SKYVANE_DATA_FOLDER)};
+    skyvane::ProgramPlaces::decide(platform, programFolder,
+                                   QFileInfo(QApplication::applicationFilePath()).completeBaseName(), sharedFolders);
 
     skyvane::MainWindow window(platform);
     if (!window.startUp())

@@ -312,9 +312,9 @@ bool MainWindow::startUp()
         centreOnScreen(); // the frame's size is known only once shown
         fillLists();
         readSettings();
-        if (!QDir::setCurrent(m_platform.programFolder))
+        if (!QDir::setCurrent(m_platform.workFolder()))
             throw std::runtime_error(
-                QStringLiteral("cannot change to the folder %1").arg(m_platform.programFolder).toStdString());
+                QStringLiteral("cannot change to the folder %1").arg(m_platform.workFolder()).toStdString());
         setStatusText(startText);
         m_report[0]->setFocus();
         m_port->setOption4(true);

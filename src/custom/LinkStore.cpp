@@ -23,7 +23,7 @@ const QString CurrentIndexKey = QStringLiteral("CurrentIndex");
 LinkStore::LinkStore(const Platform &platform, LinkList &list, CustomSelection &selection)
     : m_list(list)
     , m_selection(selection)
-    , m_iniPath(platform.programFolder + QLatin1Char('/') + platform.programBaseName + QLatin1String(".ini"))
+    , m_iniPath(platform.iniPath())
     , m_section(platform.programBaseName)
 {
     m_list.setSelectionHandler([this](int position) { MakeLinkCurrent(position); });

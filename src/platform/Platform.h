@@ -21,6 +21,20 @@ struct Platform {
     QString programFolder;   // the folder of the executable
     QString programBaseName; // the executable's file name without extension
     QString settingsApplication = QStringLiteral("Drovak");
+
+    // Where the program writes when its own folder is read-only, decided
+    // once at start-up (ProgramPlaces). Empty: the program's folder.
+    QString userConfigFolder; // holds the INI file
+    QString userDataFolder;   // output files, the current directory
+
+    // The current directory: output files are written there by bare name,
+    // and the viewer and the converter start there.
+    QString workFolder() const;
+    // The INI file of custom reports, named after the executable.
+    QString iniPath() const;
+    // The converter: the one in the program's folder, else the one in the
+    // user's data folder; the program's folder names it when neither exists.
+    QString converterPath() const;
 };
 
 } // namespace skyvane

@@ -9,6 +9,7 @@
 #include "platform/ProgramEnd.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <stdexcept>
 
 namespace skyvane {
@@ -35,7 +36,8 @@ ReportTransfer::ReportTransfer(TransferView &view, IPPort &port, const Platform 
       m_prompter(platform.prompter),
       m_launcher(platform.launcher),
       m_programEnd(platform.programEnd),
-      m_programFolder(QDir(platform.programFolder).absolutePath()),
+      m_programFolder(QDir(platform.workFolder()).absolutePath()),
+      m_converter(QFileInfo(platform.converterPath()).absoluteFilePath()),
       m_buildRequest(std::move(buildRequest))
 {
     connect(&m_port, &IPPort::connectionResult, this, &ReportTransfer::onConnectionResult);
@@ -214,7 +216,7 @@ void ReportTransfer::deliverTrack()
         // Started without a shell: the storm name and year reach the
         // converter as one literal argument, whatever they contain.
         const QString started = m_launcher->startProgram(
-            QDir(m_programFolder).filePath(QStringLiteral("dataconv.exe")),
+            m_converter,
             delivery::converterArguments(m_fileName, m_stormName, m_stormYearText), m_programFolder);
         if (!started.isEmpty())
             problems << QStringLiteral("Converter Error: ") + started;

@@ -99,7 +99,8 @@ private:
     Prompter *m_prompter;
     Launcher *m_launcher;
     ProgramEnd *m_programEnd;
-    QString m_programFolder;
+    QString m_programFolder; // the current directory: the program's folder or the user's data folder
+    QString m_converter;
     BuildRequest m_buildRequest;
     QWidget *m_dialogParent = nullptr;
     qint64 m_replyLimit = DefaultReplyLimit;
