@@ -1,7 +1,22 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Skyvane and starts it.
+# Installs what is missing, builds Skyvane and starts it. Until you have
+# chosen servers of your own ("Servers" in ~/.config/Skyvane/Drovak.ini),
+# Skyvane runs against the local demo servers with their sample reports
+# (scripts/demo.sh), since the built-in hosts need the Internet.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+settings=${XDG_CONFIG_HOME:-$HOME/.config}/Skyvane/Drovak.ini
+has_servers() {
+    [[ -f $settings ]] && awk '/^\[/ { inside = ($0 == "[Servers]") }
+                               inside && /^[ \t]*(Gopher|Track)[ \t]*=/ { found = 1 }
+                               END { exit !found }' "$settings"
+}
+
+if ! has_servers; then
+    echo "No servers chosen in $settings: starting the local demo servers."
+    exec scripts/demo.sh
+fi
 scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)" --target skyvane
