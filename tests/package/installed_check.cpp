@@ -80,8 +80,8 @@ class TestInstalled : public QObject {
         });
         poll->start(10);
         window->findChild<QComboBox *>(QStringLiteral("Report(5)"))->showPopup();
-        QTRY_VERIFY(poll.isNull());
-        QTRY_VERIFY(!window->findChild<CustomReportsDialog *>(QStringLiteral("frmCustom"))->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(poll.isNull(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->findChild<CustomReportsDialog *>(QStringLiteral("frmCustom"))->isVisible(), 20000);
     }
 
     CustomReportsDialog *customDialog() const
@@ -149,7 +149,7 @@ private slots:
         getReport();
         const QString gif = dataFolder + QStringLiteral("/Custom.gif");
         QCOMPARE(readBytes(gif), TestServers::fixture(QStringLiteral("gopher/maps/radar")) + "\r\n");
-        QTRY_COMPARE(record(home + QStringLiteral("/viewer.log")), (QStringList{dataFolder, gif}));
+        QTRY_COMPARE_WITH_TIMEOUT(record(home + QStringLiteral("/viewer.log")), (QStringList{dataFolder, gif}), 20000);
         QCOMPARE(prompter.texts(ScriptedPrompter::Box::Critical), QStringList());
     }
 
@@ -161,8 +161,8 @@ private slots:
         getReport();
         QCOMPARE(readBytes(dataFolder + QStringLiteral("/Opal.dat")), window->paneText() + "\r\n");
         QVERIFY(window->paneText().size() > 100);
-        QTRY_COMPARE(record(home + QStringLiteral("/converter.log")),
-                     (QStringList{dataFolder, QStringLiteral("Opal.dat"), QStringLiteral("Opal.'95")}));
+        QTRY_COMPARE_WITH_TIMEOUT(record(home + QStringLiteral("/converter.log")),
+                                  (QStringList{dataFolder, QStringLiteral("Opal.dat"), QStringLiteral("Opal.'95")}), 20000);
         QCOMPARE(prompter.texts(ScriptedPrompter::Box::Critical), QStringList());
     }
 

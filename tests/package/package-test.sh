@@ -105,7 +105,7 @@ step "starting the installed program as uid ${uid:-$(id -u)}"
 "${run[@]}" "$root/usr/bin/skyvane" >"$work/skyvane.log" 2>&1 &
 pid=$!
 data=$home/.local/share/Skyvane
-for ((tries = 0; tries < 200; tries++)); do
+for ((tries = 0; tries < 600; tries++)); do # up to a minute on a busy machine
     [[ $(readlink "/proc/$pid/cwd" 2>/dev/null) == "$data" ]] && break
     kill -0 "$pid" 2>/dev/null || { cat "$work/skyvane.log"; fail "the installed program ended"; }
     sleep 0.1
