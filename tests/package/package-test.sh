@@ -60,7 +60,7 @@ echo "Depends: $depends"
 dpkg-deb -x "$deb" "$root"
 id=org.skyvane.Skyvane
 for file in usr/bin/skyvane usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml \
-            usr/share/icons/hicolor/scalable/apps/$id.svg usr/share/man/man1/skyvane.1; do
+            usr/share/icons/hicolor/scalable/apps/$id.svg usr/share/man/man1/skyvane.1.gz; do
     [[ -f $root/$file ]] || fail "the package lacks /$file"
 done
 desktop-file-validate "$root/usr/share/applications/$id.desktop"
