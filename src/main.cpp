@@ -1,3 +1,4 @@
+#include "app/Fonts.h"
 #include "app/MainWindow.h"
 #include "platform/Clock.h"
 #include "platform/Launcher.h"
@@ -16,7 +17,9 @@ int main(int argc, char *argv[])
 
     skyvane::QtPrompter prompter;
     skyvane::DesktopLauncher launcher;
-    skyvane::SystemPrinter printer;
+    const QString programFolder = QApplication::applicationDirPath();
+    skyvane::SystemPrinter printer(programFolder + u'/' + skyvane::SystemPrinter::moduleFileName(),
+                                   skyvane::outputFont());
     skyvane::SystemClock clock;
     skyvane::ProcessEnd programEnd;
 
@@ -26,7 +29,7 @@ int main(int argc, char *argv[])
     platform.printer = &printer;
     platform.clock = &clock;
     platform.programEnd = &programEnd;
-    platform.programFolder = QApplication::applicationDirPath();
+    platform.programFolder = programFolder;
     platform.programBaseName = QFileInfo(QApplication::applicationFilePath()).completeBaseName();
 
     skyvane::MainWindow window(platform);
