@@ -4,8 +4,11 @@
 #include <QHostAddress>
 #include <QSignalSpy>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QtTest>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 using skyvane::IPPort;
 using skyvane::test::FaultServer;
@@ -318,9 +321,12 @@ void TestIPPort::option4SetsLowDelay()
 
     // Changing the option later leaves the open connection as it was.
     port.setOption4(!option4);
-    auto *socket = port.findChild<QTcpSocket *>();
-    QVERIFY(socket);
-    QCOMPARE(socket->socketOption(QAbstractSocket::LowDelayOption).toInt() != 0, option4);
+    const qintptr socket = port.socketDescriptor();
+    QVERIFY(socket >= 0);
+    int noDelay = 0;
+    socklen_t length = sizeof noDelay;
+    QCOMPARE(::getsockopt(int(socket), IPPROTO_TCP, TCP_NODELAY, &noDelay, &length), 0);
+    QCOMPARE(noDelay != 0, option4);
 }
 
 QTEST_GUILESS_MAIN(TestIPPort)
