@@ -92,6 +92,7 @@ class TestIPPort : public QObject {
 private slots:
     void initTestCase();
 
+    void echoesEveryByteValue_data();
     void echoesEveryByteValue();
     void failedOpen_data();
     void failedOpen();
@@ -130,11 +131,20 @@ void TestIPPort::open(IPPort &port, const QString &host, qint64 portNumber)
     port.setConnected(true);
 }
 
+void TestIPPort::echoesEveryByteValue_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::newRow("address") << QStringLiteral("127.0.0.1");
+    // Looked up off the event thread: the open returns before the answer.
+    QTest::newRow("host name") << QStringLiteral("localhost");
+}
+
 void TestIPPort::echoesEveryByteValue()
 {
+    QFETCH(QString, host);
     IPPort port;
     Recorder recorder(port);
-    open(port, QStringLiteral("127.0.0.1"), echo.port());
+    open(port, host, echo.port());
     QVERIFY(recorder.events.isEmpty()); // raised from the event loop only
     QVERIFY(waitFor(recorder, Event::Result));
     QCOMPARE(recorder.first(Event::Result), QByteArray("OK"));
