@@ -1,3 +1,4 @@
+#include "app/Fonts.h"
 #include "app/MainWindow.h"
 #include "platform/Clock.h"
 #include "platform/Launcher.h"
@@ -11,6 +12,21 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace {
+
+// The print module stands beside the program in a build folder, and in the
+// program's own library folder once installed.
+QString printModulePath(const QString &programFolder)
+{
+    const QString name = skyvane::SystemPrinter::moduleFileName();
+    const QString beside = QDir(programFolder).filePath(name);
+    if (QFileInfo::exists(beside))
+        return beside;
+    return QDir(programFolder).filePath(QStringLiteral(SKYVANE_MODULES_FROM_PROGRAM "/") + name);
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
@@ -20,7 +36,8 @@ int main(int argc, char *argv[])
 
     skyvane::QtPrompter prompter;
     skyvane::DesktopLauncher launcher;
-    skyvane::SystemPrinter printer;
+    const QString programFolder = QApplication::applicationDirPath();
+    skyvane::SystemPrinter printer(printModulePath(programFolder), skyvane::outputFont());
     skyvane::SystemClock clock;
     skyvane::ProcessEnd programEnd;
 
@@ -32,7 +49,6 @@ int main(int argc, char *argv[])
     platform.programEnd = &programEnd;
     // The installed data folder, found from the program's own place first
     // so that an unpacked or relocated copy finds its own.
-    const QString programFolder = QApplication::applicationDirPath();
     const QStringList sharedFolders{QDir(programFolder).filePath(QStringLiteral(SKYVANE_DATA_FROM_PROGRAM)),
                                     QStringLiteral(SKYVANE_DATA_FOLDER)};
     skyvane::ProgramPlaces::decide(platform, programFolder,

@@ -4,8 +4,11 @@
 #include <QHostAddress>
 #include <QSignalSpy>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QtTest>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 using skyvane::IPPort;
 using skyvane::test::FaultServer;
@@ -89,6 +92,7 @@ class TestIPPort : public QObject {
 private slots:
     void initTestCase();
 
+    void echoesEveryByteValue_data();
     void echoesEveryByteValue();
     void failedOpen_data();
     void failedOpen();
@@ -127,11 +131,20 @@ void TestIPPort::open(IPPort &port, const QString &host, qint64 portNumber)
     port.setConnected(true);
 }
 
+void TestIPPort::echoesEveryByteValue_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::newRow("address") << QStringLiteral("127.0.0.1");
+    // Looked up off the event thread: the open returns before the answer.
+    QTest::newRow("host name") << QStringLiteral("localhost");
+}
+
 void TestIPPort::echoesEveryByteValue()
 {
+    QFETCH(QString, host);
     IPPort port;
     Recorder recorder(port);
-    open(port, QStringLiteral("127.0.0.1"), echo.port());
+    open(port, host, echo.port());
     QVERIFY(recorder.events.isEmpty()); // raised from the event loop only
     QVERIFY(waitFor(recorder, Event::Result));
     QCOMPARE(recorder.first(Event::Result), QByteArray("OK"));
@@ -318,9 +331,12 @@ void TestIPPort::option4SetsLowDelay()
 
     // Changing the option later leaves the open connection as it was.
     port.setOption4(!option4);
-    auto *socket = port.findChild<QTcpSocket *>();
-    QVERIFY(socket);
-    QCOMPARE(socket->socketOption(QAbstractSocket::LowDelayOption).toInt() != 0, option4);
+    const qintptr socket = port.socketDescriptor();
+    QVERIFY(socket >= 0);
+    int noDelay = 0;
+    socklen_t length = sizeof noDelay;
+    QCOMPARE(::getsockopt(int(socket), IPPROTO_TCP, TCP_NODELAY, &noDelay, &length), 0);
+    QCOMPARE(noDelay != 0, option4);
 }
 
 QTEST_GUILESS_MAIN(TestIPPort)

@@ -1,9 +1,5 @@
 #include "Icons.h"
 
-#include <QPainter>
-#include <QPixmap>
-#include <QSvgRenderer>
-
 // Resources of a static library are registered by hand.
 static void initIconResources()
 {
@@ -16,17 +12,9 @@ QIcon icon(const QString &name)
 {
     static const bool registered = (initIconResources(), true);
     Q_UNUSED(registered);
-    QSvgRenderer renderer(QStringLiteral(":/icons/%1.svg").arg(name));
-    QIcon result;
-    for (int size : {16, 24, 32, 48, 64}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        renderer.render(&painter);
-        painter.end();
-        result.addPixmap(pixmap);
-    }
-    return result;
+    // The SVG icon engine draws each size when it is first asked for, so
+    // start-up pays only for the sizes that are shown.
+    return QIcon(QStringLiteral(":/icons/%1.svg").arg(name));
 }
 
 } // namespace skyvane

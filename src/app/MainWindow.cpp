@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "Fonts.h"
 #include "Icons.h"
 #include "OutputPane.h"
 #include "ReportBox.h"
@@ -53,33 +54,6 @@ const QString aboutText = QStringLiteral(
 // Tab pages start below the tab row, which is 600 twips high.
 constexpr int tabRowHeight = 600;
 constexpr int outputTop = 1560;
-
-QFont windowFont()
-{
-    // Narrow sans faces stand in where the classic one is missing, so the
-    // five tabs keep to one row at the window's width.
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans Narrow"),
-                      QStringLiteral("Nimbus Sans Narrow"), QStringLiteral("DejaVu Sans Condensed")});
-    font.setPointSizeF(8.25);
-    font.setBold(true);
-    return font;
-}
-
-QFont outputFont()
-{
-    QFont font(QStringLiteral("Terminal"));
-    font.setPointSize(9);
-    font.setBold(true);
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    if (!QFontInfo(font).fixedPitch()) {
-        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        font.setPointSize(9);
-        font.setBold(true);
-    }
-    return font;
-}
 
 qreal screenDpi()
 {

@@ -1,17 +1,21 @@
 #include "IPPort.h"
 
-#include <QNetworkProxy>
-#include <QTcpSocket>
+#include <QSocketNotifier>
 
+#include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <functional>
+#include <memory>
 
-#if defined(Q_OS_LINUX)
+#include <fcntl.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <signal.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
-#define SKYVANE_TCP_STATE_PROBE 1
-#endif
 
 namespace skyvane {
 
@@ -19,68 +23,120 @@ namespace {
 
 const QString okText = QStringLiteral("OK");
 constexpr int statusOk = 0;
-// Failures carry 1000 + the socket error number (999 for an unknown error),
-// so that no failure reads as success.
+// Failures carry 1000 + the system's error number, and a failed name look-up
+// 1999, so that no failure reads as success.
 constexpr int statusBase = 1000;
+constexpr int statusLookupFailed = 1999;
 constexpr qint64 highestPort = 65535;
+constexpr size_t readChunk = 64 * 1024;
 
-int statusOf(QAbstractSocket::SocketError error)
+int statusOf(int error)
 {
-    return statusBase + int(error);
+    return statusBase + error;
 }
 
-// Qt reports a reset by the peer exactly like an orderly close
-// (RemoteHostClosedError). The kernel still knows the difference: after a
-// FIN the socket waits in CLOSE-WAIT, after a reset it is CLOSED. A duplicate
-// of the descriptor keeps the socket alive after Qt has closed its own, so
-// its state can still be read when Qt reports the close.
-class TcpStateProbe {
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// One name look-up by getaddrinfo_a. The C library finishes it on a thread of
+// its own and signals an eventfd, which a socket notifier on the event thread
+// watches. The component may drop a look-up that is still running: the last
+// of the two owners (component and library callback) frees it.
+class Lookup {
 public:
-    TcpStateProbe() = default;
-    TcpStateProbe(const TcpStateProbe &) = delete;
-    TcpStateProbe &operator=(const TcpStateProbe &) = delete;
-    ~TcpStateProbe() { release(); }
-
-    void watch(qintptr descriptor)
+    static Lookup *start(const QString &host, qint64 port)
     {
-        release();
-#ifdef SKYVANE_TCP_STATE_PROBE
-        if (descriptor >= 0)
-            fd = ::dup(int(descriptor));
-#else
-        Q_UNUSED(descriptor);
-#endif
+        auto *lookup = new Lookup(host, port);
+        if (lookup->event < 0 || getaddrinfo_a(GAI_NOWAIT, lookup->list, 1, &lookup->notify) != 0) {
+            lookup->failed = true;
+            lookup->owners = 1;
+        }
+        return lookup;
     }
 
-    // True only when the kernel shows a broken connection; an unknown state
-    // counts as an orderly close.
-    bool wasReset() const
+    bool started() const { return !failed; }
+    // Signalled once the look-up has finished.
+    int descriptor() const { return event; }
+
+    // 0, or the look-up's error code (EAI_*); clears the signal.
+    int error()
     {
-#ifdef SKYVANE_TCP_STATE_PROBE
-        if (fd < 0)
-            return false;
-        tcp_info info {};
-        socklen_t length = sizeof info;
-        if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &length) != 0)
-            return false;
-        return info.tcpi_state == TCP_CLOSE;
-#else
-        return false;
-#endif
+        eventfd_t count = 0;
+        eventfd_read(event, &count);
+        return gai_error(&request);
     }
+    const addrinfo *addresses() const { return request.ar_result; }
 
     void release()
     {
-#ifdef SKYVANE_TCP_STATE_PROBE
-        if (fd >= 0)
-            ::close(fd);
-#endif
-        fd = -1;
+        if (--owners == 0)
+            delete this;
     }
 
 private:
-    int fd = -1;
+    Lookup(const QString &host, qint64 port)
+        : name(host.toUtf8()), service(QByteArray::number(port))
+    {
+        event = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        hints.ai_family = AF_UNSPEC;
+        hints.ai_socktype = SOCK_STREAM;
+        hints.ai_flags = AI_NUMERICSERV;
+        request.ar_name = name.constData();
+        request.ar_service = service.constData();
+        request.ar_request = &hints;
+        list[0] = &request;
+        notify.sigev_notify = SIGEV_THREAD;
+        notify.sigev_notify_function = &Lookup::finished;
+        notify.sigev_value.sival_ptr = this;
+    }
+    ~Lookup()
+    {
+        if (request.ar_result)
+            freeaddrinfo(request.ar_result);
+        if (event >= 0)
+            ::close(event);
+    }
+
+    static void finished(sigval value)
+    {
+        auto *lookup = static_cast<Lookup *>(value.sival_ptr);
+        const eventfd_t one = 1;
+        eventfd_write(lookup->event, one);
+        lookup->release();
+    }
+
+    QByteArray name;
+    QByteArray service;
+    addrinfo hints {};
+    gaicb request {};
+    gaicb *list[1] = {};
+    sigevent notify {};
+    int event = -1;
+    bool failed = false;
+    std::atomic<int> owners {2};
 };
+
+// A socket notifier is deleted from the event loop, since it may be dropped
+// from inside its own activation.
+struct LaterDeleter {
+    void operator()(QSocketNotifier *notifier) const
+    {
+        notifier->setEnabled(false);
+        QObject::disconnect(notifier, nullptr, nullptr, nullptr);
+        notifier->deleteLater();
+    }
+};
+using Notifier = std::unique_ptr<QSocketNotifier, LaterDeleter>;
+
+template<typename Handler>
+Notifier watch(int descriptor, QSocketNotifier::Type type, Handler handler)
+{
+    Notifier notifier(new QSocketNotifier(qintptr(descriptor), type));
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, handler);
+    return notifier;
+}
 
 } // namespace
 
@@ -92,27 +148,34 @@ struct IPPort::Private {
     qint64 port = 0;
     bool option4 = false;
 
-    // The current connection. Every open gets a fresh socket and a new
-    // generation; notifications queued for an older generation are dropped.
-    QTcpSocket *socket = nullptr;
+    // The current connection. Every open starts a new generation;
+    // notifications queued for an older generation are dropped.
+    enum class Phase { Idle, Resolving, Connecting, Open } phase = Phase::Idle;
     quint64 generation = 0;
-    bool lowDelay = false;   // option 4 as it was when this connection opened
-    bool reached = false;    // the socket reported the connection
-    bool finished = false;   // the connection's last notification is queued
+    bool lowDelay = false;    // option 4 as it was when this connection opened
     bool established = false; // what the owner has been told
-    TcpStateProbe probe;
+    Lookup *lookup = nullptr;
+    Notifier lookupDone;
+    int fd = -1;
+    Notifier readable;
+    Notifier writable;
+    const addrinfo *nextAddress = nullptr; // the next address to try
+    int lastError = 0;
+    QByteArray outgoing; // written as soon as the socket takes it
 
     void open();
     void drop();
+    void dropLookup();
+    void closeSocket();
     void post(std::function<void()> notify);
     void failOpen(int status, const QString &description);
 
-    void onConnected();
-    void onReadyRead();
-    void onError(QAbstractSocket::SocketError error);
-    void onDisconnected();
-    void forwardPending();
-    void finish(int status, const QString &description);
+    void onResolved();
+    void tryNextAddress();
+    void onConnectFinished();
+    void onReadable();
+    void flushOutgoing();
+    void finish(const QByteArray &last, int status, const QString &description);
 };
 
 // Raises a notification from the event loop, unless its connection has been
@@ -129,122 +192,195 @@ void IPPort::Private::post(std::function<void()> notify)
         Qt::QueuedConnection);
 }
 
+void IPPort::Private::dropLookup()
+{
+    lookupDone.reset();
+    if (lookup)
+        lookup->release();
+    lookup = nullptr;
+    nextAddress = nullptr;
+}
+
+void IPPort::Private::closeSocket()
+{
+    readable.reset();
+    writable.reset();
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+    outgoing.clear();
+}
+
 void IPPort::Private::drop()
 {
     ++generation;
     established = false;
-    if (!socket)
-        return;
-    QTcpSocket *old = socket;
-    socket = nullptr;
-    QObject::disconnect(old, nullptr, q, nullptr);
-    old->abort();
-    probe.release();
-    old->deleteLater();
+    phase = Phase::Idle;
+    closeSocket();
+    dropLookup();
 }
 
 void IPPort::Private::failOpen(int status, const QString &description)
 {
+    closeSocket();
+    dropLookup();
+    phase = Phase::Idle;
     post([this, status, description] { emit q->connectionResult(status, description); });
 }
 
 void IPPort::Private::open()
 {
     drop();
-    reached = false;
-    finished = false;
     lowDelay = option4;
 
     if (host.isEmpty()) {
-        failOpen(statusOf(QAbstractSocket::HostNotFoundError),
-                 QStringLiteral("No remote host is set"));
+        failOpen(statusLookupFailed, QStringLiteral("No remote host is set"));
         return;
     }
-    // QTcpSocket would silently cut the number down to 16 bits and connect
-    // to some other port.
+    // A port number is 16 bits; a larger one must not wrap to another port.
     if (port < 0 || port > highestPort) {
-        failOpen(statusOf(QAbstractSocket::UnsupportedSocketOperationError),
-                 QStringLiteral("Invalid remote port %1: a port number lies between 0 and %2")
-                     .arg(port)
-                     .arg(highestPort));
+        failOpen(statusOf(EINVAL), QStringLiteral("Invalid remote port %1: a port number lies between 0 and %2")
+                                       .arg(port)
+                                       .arg(highestPort));
         return;
     }
 
-    socket = new QTcpSocket(q);
-    socket->setProxy(QNetworkProxy::NoProxy);
-    // Direct connections: the handlers take the socket's news at once and
-    // queue the notifications themselves, so order is kept and a close can
-    // cancel them.
-    QObject::connect(socket, &QTcpSocket::connected, q, [this] { onConnected(); });
-    QObject::connect(socket, &QTcpSocket::readyRead, q, [this] { onReadyRead(); });
-    QObject::connect(socket, &QTcpSocket::errorOccurred, q,
-                     [this](QAbstractSocket::SocketError error) { onError(error); });
-    QObject::connect(socket, &QTcpSocket::disconnected, q, [this] { onDisconnected(); });
-    socket->connectToHost(host, quint16(port));
+    phase = Phase::Resolving;
+    lookup = Lookup::start(host, port);
+    if (!lookup->started()) {
+        failOpen(statusLookupFailed, QStringLiteral("The host name could not be looked up"));
+        return;
+    }
+    lookupDone = watch(lookup->descriptor(), QSocketNotifier::Read, [this] { onResolved(); });
 }
 
-void IPPort::Private::onConnected()
+void IPPort::Private::onResolved()
 {
-    reached = true;
-    if (lowDelay)
-        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    probe.watch(socket->socketDescriptor());
+    const int error = lookup->error();
+    if (error == EAI_INPROGRESS)
+        return;
+    if (error != 0) {
+        failOpen(statusLookupFailed, QStringLiteral("Host %1 not found: %2")
+                                         .arg(host, QString::fromLocal8Bit(gai_strerror(error))));
+        return;
+    }
+    phase = Phase::Connecting;
+    nextAddress = lookup->addresses();
+    lastError = EHOSTUNREACH;
+    tryNextAddress();
+}
+
+// Connects to the looked-up addresses in turn until one answers.
+void IPPort::Private::tryNextAddress()
+{
+    closeSocket();
+    while (nextAddress) {
+        const addrinfo *address = nextAddress;
+        nextAddress = address->ai_next;
+        fd = ::socket(address->ai_family, address->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, address->ai_protocol);
+        if (fd < 0) {
+            lastError = errno;
+            continue;
+        }
+        const int on = lowDelay ? 1 : 0;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        if (::connect(fd, address->ai_addr, address->ai_addrlen) == 0 || errno == EINPROGRESS) {
+            writable = watch(fd, QSocketNotifier::Write, [this] { onConnectFinished(); });
+            return;
+        }
+        lastError = errno;
+        ::close(fd);
+        fd = -1;
+    }
+    failOpen(statusOf(lastError), systemError(lastError));
+}
+
+void IPPort::Private::onConnectFinished()
+{
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+        error = errno;
+    if (error != 0) {
+        lastError = error;
+        tryNextAddress();
+        return;
+    }
+    writable.reset();
+    dropLookup();
+    phase = Phase::Open;
+    readable = watch(fd, QSocketNotifier::Read, [this] { onReadable(); });
     post([this] {
         established = true;
         emit q->connectionResult(statusOk, okText);
     });
 }
 
-void IPPort::Private::onReadyRead()
+// Takes everything the socket holds; the peer's close or a broken connection
+// ends the connection after the bytes that came before it.
+void IPPort::Private::onReadable()
 {
-    if (!finished)
-        forwardPending();
-}
-
-void IPPort::Private::forwardPending()
-{
-    const QByteArray bytes = socket->readAll();
-    if (bytes.isEmpty())
-        return;
-    post([this, bytes] { emit q->dataArrived(bytes, int(bytes.size())); });
-}
-
-void IPPort::Private::onError(QAbstractSocket::SocketError error)
-{
-    if (finished)
-        return;
-    if (!reached) {
-        finished = true;
-        failOpen(statusOf(error), socket->errorString());
+    QByteArray bytes;
+    for (;;) {
+        const qsizetype size = bytes.size();
+        bytes.resize(size + qsizetype(readChunk));
+        const ssize_t got = ::recv(fd, bytes.data() + size, readChunk, 0);
+        bytes.resize(size + std::max<qsizetype>(got, 0));
+        if (got > 0)
+            continue;
+        if (got == 0) {
+            finish(bytes, statusOk, okText);
+            return;
+        }
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            break;
+        const int error = errno;
+        finish(bytes, statusOf(error),
+               error == ECONNRESET ? QStringLiteral("The connection was reset by the remote host")
+                                   : systemError(error));
         return;
     }
-    if (error == QAbstractSocket::RemoteHostClosedError && !probe.wasReset()) {
-        finish(statusOk, okText);
-        return;
-    }
-    const QString description = error == QAbstractSocket::RemoteHostClosedError
-                                    ? QStringLiteral("The connection was reset by the remote host")
-                                    : socket->errorString();
-    finish(statusOf(error), description);
+    if (!bytes.isEmpty())
+        post([this, bytes] { emit q->dataArrived(bytes, int(bytes.size())); });
 }
 
-void IPPort::Private::onDisconnected()
-{
-    if (!finished && reached)
-        finish(statusOk, okText);
-}
-
-// Ends the connection: what is still buffered goes out first, then the
+// Ends the connection: what was read last goes out first, then the
 // disconnected notification.
-void IPPort::Private::finish(int status, const QString &description)
+void IPPort::Private::finish(const QByteArray &last, int status, const QString &description)
 {
-    finished = true;
-    forwardPending();
-    probe.release();
+    closeSocket();
+    phase = Phase::Idle;
+    if (!last.isEmpty())
+        post([this, last] { emit q->dataArrived(last, int(last.size())); });
     post([this, status, description] {
         established = false;
         emit q->disconnected(status, description);
     });
+}
+
+// Writes what the socket takes now; the rest when it has room. A failed
+// write is left to the reading side, which sees the close or the reset.
+void IPPort::Private::flushOutgoing()
+{
+    while (!outgoing.isEmpty()) {
+        const ssize_t sent = ::send(fd, outgoing.constData(), size_t(outgoing.size()), MSG_NOSIGNAL);
+        if (sent >= 0) {
+            outgoing.remove(0, sent);
+            continue;
+        }
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            outgoing.clear();
+        break;
+    }
+    if (outgoing.isEmpty()) {
+        writable.reset();
+    } else if (!writable) {
+        writable = watch(fd, QSocketNotifier::Write, [this] { flushOutgoing(); });
+    }
 }
 
 IPPort::IPPort(QObject *parent) : QObject(parent), d(new Private(this)) {}
@@ -282,7 +418,7 @@ void IPPort::setConnected(bool connected)
         return;
     }
     // Opening again while a connection is being made or is open keeps it.
-    if (d->socket && d->socket->state() != QAbstractSocket::UnconnectedState)
+    if (d->phase != Private::Phase::Idle)
         return;
     d->open();
 }
@@ -294,10 +430,10 @@ bool IPPort::connected() const
 
 void IPPort::setDataToSend(const QByteArray &data)
 {
-    if (!d->socket || d->socket->state() != QAbstractSocket::ConnectedState)
+    if (d->phase != Private::Phase::Open)
         return;
-    d->socket->write(data);
-    d->socket->flush();
+    d->outgoing += data;
+    d->flushOutgoing();
 }
 
 void IPPort::setOption4(bool on)
@@ -308,6 +444,11 @@ void IPPort::setOption4(bool on)
 bool IPPort::option4() const
 {
     return d->option4;
+}
+
+qintptr IPPort::socketDescriptor() const
+{
+    return d->fd;
 }
 
 } // namespace skyvane

@@ -4,8 +4,6 @@
 #include <QObject>
 #include <QString>
 
-class QTcpSocket;
-
 namespace skyvane {
 
 // The program's one TCP client: one outgoing connection at a time to a host
@@ -18,6 +16,9 @@ namespace skyvane {
 // - disconnected: the peer closed the established connection ("OK") or it
 //   broke (a readable reason).
 // Closing with setConnected(false) raises nothing afterwards.
+//
+// It needs nothing beyond QtCore: POSIX sockets watched by socket notifiers,
+// and names resolved off the event thread by getaddrinfo_a.
 class IPPort : public QObject {
     Q_OBJECT
 public:
@@ -40,6 +41,10 @@ public:
     // Option 4: low-delay sending (no Nagle) for connections opened while set.
     void setOption4(bool on);
     bool option4() const;
+
+    // The socket of the connection being made or open, -1 without one; for
+    // reading its options.
+    qintptr socketDescriptor() const;
 
 signals:
     void connectionResult(int status, const QString &description);

@@ -1,26 +1,24 @@
 #include "TextPrinter.h"
 
-#include <QPrinter>
-#include <QPrinterInfo>
-#include <QTextDocument>
+#include "platform/print/PrintEntry.h"
 
 namespace skyvane {
 
+QString SystemPrinter::moduleFileName()
+{
+    return QStringLiteral("skyvane-print.so");
+}
+
+SystemPrinter::SystemPrinter(const QString &modulePath, const QFont &font) : m_module(modulePath), m_font(font) {}
+
 QString SystemPrinter::print(const QByteArray &text)
 {
-    // Without an installed printer QPrinter quietly falls back to a PDF with
-    // no file name and prints nothing; say so instead.
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull())
-        return QStringLiteral("No printer is installed");
-
-    QPrinter printer(info);
-    QTextDocument document;
-    document.setPlainText(QString::fromLatin1(text));
-    document.print(&printer);
-    if (printer.printerState() == QPrinter::Error)
-        return QStringLiteral("Printing failed");
-    return {};
+    if (!m_module.isLoaded() && !m_module.load())
+        return QStringLiteral("Print support is missing: ") + m_module.errorString();
+    const auto printText = reinterpret_cast<PrintTextFunction>(m_module.resolve(printEntryName));
+    if (!printText)
+        return QStringLiteral("Print support is damaged: ") + m_module.errorString();
+    return printText(text, m_font);
 }
 
 } // namespace skyvane

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFont>
+#include <QLibrary>
 #include <QString>
 
 namespace skyvane {
@@ -13,9 +15,19 @@ public:
     virtual QString print(const QByteArray &text) = 0;
 };
 
+// Prints in the pane's font, as one document named after the text's first
+// line, through the print module, which is loaded on the first Print.
 class SystemPrinter : public TextPrinter {
 public:
+    // The print module's file name; it is installed beside the program.
+    static QString moduleFileName();
+
+    SystemPrinter(const QString &modulePath, const QFont &font);
     QString print(const QByteArray &text) override;
+
+private:
+    QLibrary m_module;
+    QFont m_font;
 };
 
 } // namespace skyvane

@@ -54,7 +54,7 @@ deb=${debs[0]}
 step "checking $(basename "$deb")"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-[[ $depends == *libqt6widgets6* && $depends == *libqt6network6* && $depends == *libqt6svg6* ]] \
+[[ $depends == *libqt6widgets6* && $depends == *libqt6printsupport6* && $depends == *libqt6svg6* ]] \
     || fail "Depends lacks the Qt libraries"
 [[ $(dpkg-deb -f "$deb" Recommends) == *xdg-utils* ]] || fail "xdg-utils is not recommended"
 dpkg-deb -x "$deb" "$root"
@@ -63,6 +63,8 @@ for file in usr/bin/skyvane usr/share/applications/$id.desktop usr/share/metainf
             usr/share/icons/hicolor/scalable/apps/$id.svg usr/share/man/man1/skyvane.1.gz; do
     [[ -f $root/$file ]] || fail "the package lacks /$file"
 done
+[[ -n $(find "$root/usr/lib" -path '*/skyvane/skyvane-print.so' 2>/dev/null) ]] \
+    || fail "the package lacks the print module"
 desktop-file-validate "$root/usr/share/applications/$id.desktop"
 appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml"
 
