@@ -196,7 +196,8 @@ void ReportTransfer::onDisconnected(int, const QString &description)
 
 void ReportTransfer::deliverText()
 {
-    m_view.setPaneText(m_view.paneText() + m_buffer);
+    // The pane shares the reply's bytes with Buffer rather than copying them.
+    m_view.appendPaneText(m_buffer);
     m_view.placeCaretAfterFirstCharacter();
 }
 
