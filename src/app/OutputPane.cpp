@@ -19,7 +19,7 @@ namespace {
 
 // Bytes indexed per step: a few milliseconds of work, so that the window
 // answers while a huge reply is indexed.
-constexpr qsizetype indexStep = 4 * 1024 * 1024;
+constexpr qsizetype indexStep = 1024 * 1024;
 // Lines laid out into rows per step.
 constexpr qsizetype rowStep = 256 * 1024;
 constexpr int margin = 4;
@@ -78,9 +78,7 @@ void OutputPane::appendText(const QByteArray &text)
         return;
     m_text.append(text);
     // The last line may go on in what was added: lay it out again.
-    const qsizetype last = m_text.lineCount() - 1;
-    if (qsizetype(m_rowStart.size()) > last + 1)
-        m_rowStart.resize(size_t(last + 1));
+    forgetRowsFrom(m_text.lineCount() - 1);
     continueIndex();
     if (QAccessible::isActive()) {
         QAccessibleTextUpdateEvent update(this, int(std::min<qsizetype>(m_text.size(), INT_MAX)), QString(), QString());
@@ -90,7 +88,7 @@ void OutputPane::appendText(const QByteArray &text)
 
 void OutputPane::resetView()
 {
-    m_rowStart.assign(1, 0);
+    forgetRowsFrom(0);
     m_wantedColumn = -1;
     continueIndex();
 }
@@ -100,8 +98,8 @@ void OutputPane::resetView()
 void OutputPane::continueIndex()
 {
     const bool done = m_text.indexSome(indexStep);
-    buildRows(std::min(m_text.lineCount(), qsizetype(m_rowStart.size()) - 1 + rowStep));
-    const bool rowsDone = done && qsizetype(m_rowStart.size()) - 1 == m_text.lineCount();
+    buildRows(std::min(m_text.lineCount(), m_laidLines + rowStep));
+    const bool rowsDone = done && m_laidLines == m_text.lineCount();
     updateScrollBar();
     viewport()->update();
     if (rowsDone)
@@ -118,25 +116,59 @@ void OutputPane::finishIndex()
     updateScrollBar();
 }
 
+void OutputPane::forgetRowsFrom(qsizetype line)
+{
+    m_laidLines = std::min(m_laidLines, std::max<qsizetype>(0, line));
+    while (!m_wrapped.empty() && m_wrapped.back().line >= m_laidLines)
+        m_wrapped.pop_back();
+}
+
+// Lays out lines into rows up to upToLine. A line no longer than a row
+// takes one row, which only its length and the tab list need to tell;
+// only the lines that wrap are remembered.
 void OutputPane::buildRows(qsizetype upToLine)
 {
     upToLine = std::min(upToLine, m_text.lineCount());
     // The last line found so far may still grow while the index is built.
-    if (!m_text.indexed() && qsizetype(m_rowStart.size()) == m_text.lineCount() + 1)
-        m_rowStart.pop_back();
-    m_rowStart.reserve(size_t(upToLine + 1));
-    for (qsizetype line = qsizetype(m_rowStart.size()) - 1; line < upToLine; ++line)
-        m_rowStart.push_back(m_rowStart.back() + rowsOf(line));
+    if (!m_text.indexed() && m_laidLines == m_text.lineCount())
+        forgetRowsFrom(m_laidLines - 1);
+    const std::vector<qsizetype> &tabs = m_text.tabLines();
+    auto tab = std::lower_bound(tabs.begin(), tabs.end(), m_laidLines);
+    qint64 extra = m_wrapped.empty() ? 0 : m_wrapped.back().extraThrough;
+    for (qsizetype line = m_laidLines; line < upToLine; ++line) {
+        while (tab != tabs.end() && *tab < line)
+            ++tab;
+        const bool hasTab = tab != tabs.end() && *tab == line;
+        if (!hasTab && m_text.lineNext(line) - m_text.lineStart(line) <= m_columns)
+            continue;
+        const qint64 rows = rowsOf(line);
+        if (rows > 1) {
+            extra += rows - 1;
+            m_wrapped.push_back({line, extra});
+        }
+    }
+    m_laidLines = std::max(m_laidLines, upToLine);
 }
+
+qint64 OutputPane::extraRowsBefore(qsizetype line) const
+{
+    const auto it = std::lower_bound(m_wrapped.begin(), m_wrapped.end(), line,
+                                     [](const Wrapped &w, qsizetype l) { return w.line < l; });
+    return it == m_wrapped.begin() ? 0 : (it - 1)->extraThrough;
+}
+
+qint64 OutputPane::rowStartOf(qsizetype line) const { return line + extraRowsBefore(line); }
+
+qint64 OutputPane::totalRows() const { return rowStartOf(m_laidLines); }
 
 void OutputPane::relayout()
 {
     const qsizetype top = topLine();
-    const qsizetype built = qsizetype(m_rowStart.size()) - 1;
-    m_rowStart.assign(1, 0);
-    buildRows(std::max(built, top + 1));
+    const qsizetype laid = m_laidLines;
+    forgetRowsFrom(0);
+    buildRows(std::max(laid, top + 1));
     updateScrollBar();
-    verticalScrollBar()->setValue(int(std::min<qint64>(m_rowStart[size_t(std::min(top, built))], INT_MAX)));
+    verticalScrollBar()->setValue(int(std::min<qint64>(rowStartOf(std::min(top, std::max<qsizetype>(0, m_laidLines - 1))), INT_MAX)));
     viewport()->update();
 }
 
@@ -152,7 +184,7 @@ void OutputPane::updateMetrics()
 
 void OutputPane::updateScrollBar()
 {
-    const qint64 rows = m_rowStart.back();
+    const qint64 rows = totalRows();
     QScrollBar *bar = verticalScrollBar();
     const int visible = visibleRows();
     bar->setPageStep(std::max(1, visible));
@@ -168,11 +200,7 @@ int OutputPane::visibleRows() const
 
 qsizetype OutputPane::topLine() const { return lineOfRow(topRow()); }
 
-bool OutputPane::lineHasTab(qsizetype line) const
-{
-    const QByteArray bytes = m_text.lineBytes(line);
-    return !bytes.isEmpty() && std::memchr(bytes.constData(), '\t', size_t(bytes.size()));
-}
+bool OutputPane::lineHasTab(qsizetype line) const { return m_text.hasTab(line); }
 
 qint64 OutputPane::cellsOf(qsizetype line) const
 {
@@ -222,18 +250,38 @@ qsizetype OutputPane::offsetAtCell(qsizetype line, qint64 cell) const
 
 qsizetype OutputPane::lineOfRow(qint64 row) const
 {
-    const auto it = std::upper_bound(m_rowStart.begin(), m_rowStart.end(), row);
-    const qsizetype line = qsizetype(it - m_rowStart.begin()) - 1;
-    return std::clamp<qsizetype>(line, 0, std::max<qsizetype>(0, qsizetype(m_rowStart.size()) - 2));
+    if (m_laidLines == 0)
+        return 0;
+    // The last wrapped line whose first row is at or before row.
+    const auto firstRow = [this](size_t k) {
+        return m_wrapped[k].line + (k == 0 ? 0 : m_wrapped[k - 1].extraThrough);
+    };
+    size_t low = 0;
+    size_t high = m_wrapped.size();
+    while (low < high) {
+        const size_t middle = (low + high) / 2;
+        if (firstRow(middle) <= row)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    qsizetype line = qsizetype(row);
+    if (low > 0) {
+        const size_t k = low - 1;
+        const qint64 start = firstRow(k);
+        const qint64 end = start + 1 + m_wrapped[k].extraThrough - (k == 0 ? 0 : m_wrapped[k - 1].extraThrough);
+        line = row < end ? m_wrapped[k].line : m_wrapped[k].line + 1 + qsizetype(row - end);
+    }
+    return std::clamp<qsizetype>(line, 0, m_laidLines - 1);
 }
 
 qint64 OutputPane::rowOf(qsizetype offset) const
 {
     const qsizetype line = m_text.lineAt(offset);
-    if (line >= qsizetype(m_rowStart.size()) - 1)
-        return m_rowStart.back();
+    if (line >= m_laidLines)
+        return totalRows();
     const qint64 row = std::min(cellOf(line, offset) / m_columns, rowsOf(line) - 1);
-    return m_rowStart[size_t(line)] + row;
+    return rowStartOf(line) + row;
 }
 
 qint64 OutputPane::columnOf(qsizetype offset) const
@@ -246,11 +294,11 @@ qint64 OutputPane::columnOf(qsizetype offset) const
 
 qsizetype OutputPane::offsetAtRowColumn(qint64 row, qint64 column) const
 {
-    if (m_rowStart.size() < 2)
+    if (m_laidLines == 0)
         return 0;
-    row = std::clamp<qint64>(row, 0, m_rowStart.back() - 1);
+    row = std::clamp<qint64>(row, 0, totalRows() - 1);
     const qsizetype line = lineOfRow(row);
-    const qint64 rowInLine = row - m_rowStart[size_t(line)];
+    const qint64 rowInLine = row - rowStartOf(line);
     const bool lastRow = rowInLine == rowsOf(line) - 1;
     // Off the end of a wrapped row the caret goes to that row's last character.
     const qint64 limit = lastRow ? column : std::min(column, m_columns - 1);
@@ -290,8 +338,8 @@ qsizetype OutputPane::offsetAt(const QPoint &panePoint) const
     const QPoint point = panePoint - viewport()->pos() - contentOrigin();
     const qint64 row = topRow() + (point.y() < 0 ? -1 : point.y() / m_rowHeight);
     const qint64 column = qint64(std::max<qreal>(0, point.x() / m_cellWidth + 0.5));
-    if (row >= (m_rowStart.back()))
-        return m_text.indexed() ? m_text.size() : m_text.lineStart(qsizetype(m_rowStart.size()) - 1);
+    if (row >= (totalRows()))
+        return m_text.indexed() ? m_text.size() : m_text.lineStart(m_laidLines - 1);
     return snap(offsetAtRowColumn(row, column));
 }
 
@@ -306,10 +354,10 @@ void OutputPane::paintEvent(QPaintEvent *)
     const qint64 top = topRow();
     for (int i = 0; i < rows; ++i) {
         const qint64 row = top + i;
-        if (row >= m_rowStart.back())
+        if (row >= totalRows())
             break;
         const qsizetype line = lineOfRow(row);
-        const qint64 rowInLine = row - m_rowStart[size_t(line)];
+        const qint64 rowInLine = row - rowStartOf(line);
         const QString text = rowText(line, rowInLine);
         const int y = contentOrigin().y() + i * m_rowHeight;
         const QPointF baseline(contentOrigin().x(), y + m_ascent);
@@ -445,7 +493,7 @@ void OutputPane::copyToSelectionClipboard() const
 
 void OutputPane::ensureVisible(qsizetype offset)
 {
-    if (m_text.lineAt(offset) >= qsizetype(m_rowStart.size()) - 1)
+    if (m_text.lineAt(offset) >= m_laidLines - 1 && !laidOut())
         finishIndex();
     const qint64 row = rowOf(offset);
     QScrollBar *bar = verticalScrollBar();
@@ -462,7 +510,7 @@ qsizetype OutputPane::moveByRows(qsizetype offset, qint64 rows)
     const qint64 row = rowOf(offset) + rows;
     if (row < 0)
         return 0;
-    if (row >= m_rowStart.back())
+    if (row >= totalRows())
         return m_text.size();
     return offsetAtRowColumn(row, m_wantedColumn);
 }

@@ -53,6 +53,8 @@ public:
     void ensureVisible(qsizetype offset);
     // Finishes the line index at once (it is otherwise completed in steps).
     void finishIndex();
+    // Every line is indexed and laid out into rows.
+    bool laidOut() const { return !m_indexer.isActive(); }
 
 protected:
     bool event(QEvent *event) override;
@@ -78,6 +80,10 @@ private:
     void resetView();
     void continueIndex();
     void buildRows(qsizetype upToLine);
+    void forgetRowsFrom(qsizetype line);
+    qint64 extraRowsBefore(qsizetype line) const;
+    qint64 rowStartOf(qsizetype line) const;
+    qint64 totalRows() const;
     void relayout();
     void updateScrollBar();
     void updateMetrics();
@@ -103,9 +109,14 @@ private:
     QPoint contentOrigin() const;
 
     PaneText m_text;
-    // m_rowStart[i]: the first row of line i, for the lines laid out so far
-    // (one more entry than lines: the row after the last).
-    std::vector<qint64> m_rowStart{0};
+    // The lines laid out into rows so far, and among them those that take
+    // more than one row, each with the extra rows of it and all before it.
+    struct Wrapped {
+        qsizetype line;
+        qint64 extraThrough;
+    };
+    qsizetype m_laidLines = 0;
+    std::vector<Wrapped> m_wrapped;
     qsizetype m_caret = 0;
     qsizetype m_anchor = 0;
     qint64 m_wantedColumn = -1; // kept while moving up and down

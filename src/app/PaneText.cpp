@@ -19,6 +19,8 @@ void PaneText::clear()
     m_pieces.clear();
     m_size = 0;
     m_starts.assign(1, 0);
+    m_starts.shrink_to_fit();
+    m_tabLines.clear();
     m_indexedTo = 0;
     m_pendingCr = false;
 }
@@ -83,18 +85,37 @@ QByteArray PaneText::mid(qsizetype from, qsizetype length) const
 bool PaneText::indexSome(qsizetype byteBudget)
 {
     const qsizetype stop = std::min(m_size, m_indexedTo + std::max<qsizetype>(byteBudget, 1));
+    if (m_starts.size() == 1 && stop < m_size) {
+        // Room for the lines the whole text will likely have, judged by the
+        // first slice, so that the index seldom moves while it grows.
+        const qsizetype sample = std::min<qsizetype>(stop, 64 * 1024);
+        const QByteArray first = mid(0, sample);
+        const qsizetype breaks = std::max<qsizetype>(1, first.count('\n') + first.count('\r') / 2);
+        m_starts.reserve(size_t(m_size / std::max<qsizetype>(1, sample / breaks) * 11 / 10 + 16));
+    }
     while (m_indexedTo < stop) {
         const Piece &piece = pieceAt(m_indexedTo);
         const char *base = piece.bytes.constData();
+        const qsizetype pieceEnd = piece.from + piece.bytes.size();
         const char *pos = base + (m_indexedTo - piece.from);
-        const char *end = base + (std::min(stop, piece.from + piece.bytes.size()) - piece.from);
+        const char *end = base + (std::min(stop, pieceEnd) - piece.from);
         const char *lf = find(pos, end, '\n');
         const char *cr = find(pos, end, '\r');
-        while (lf || cr) {
+        const char *tab = find(pos, end, '\t');
+        for (;;) {
             const char *at = (lf && (!cr || lf < cr)) ? lf : cr;
+            // A tab before this line end lies in the line being indexed.
+            if (tab && (!at || tab < at)) {
+                const qsizetype line = lineCount() - 1;
+                if (m_tabLines.empty() || m_tabLines.back() != line)
+                    m_tabLines.push_back(line);
+                tab = at ? find(at, end, '\t') : nullptr;
+            }
+            if (!at)
+                break;
             qsizetype next = piece.from + (at - base) + 1;
             if (at == cr) {
-                if (next < m_size && this->at(next) == '\n')
+                if (next < pieceEnd ? base[next - piece.from] == '\n' : (next < m_size && this->at(next) == '\n'))
                     ++next;
                 else if (next == m_size)
                     m_pendingCr = true;
@@ -107,10 +128,17 @@ bool PaneText::indexSome(qsizetype byteBudget)
                 lf = find(pos, end, '\n');
             if (cr && cr < pos)
                 cr = find(pos, end, '\r');
+            if (tab && tab < pos)
+                tab = find(pos, end, '\t');
         }
         m_indexedTo = piece.from + (std::max(pos, end) - base);
     }
     return m_indexedTo >= m_size;
+}
+
+bool PaneText::hasTab(qsizetype line) const
+{
+    return std::binary_search(m_tabLines.begin(), m_tabLines.end(), line);
 }
 
 qsizetype PaneText::lineEnd(qsizetype line) const

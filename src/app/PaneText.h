@@ -41,6 +41,10 @@ public:
     // The line holding the byte at offset; an offset inside a CR LF belongs
     // to the line that the pair ends.
     qsizetype lineAt(qsizetype offset) const;
+    // Whether the line holds a tab (for the lines found so far), and the
+    // lines that do, in order.
+    bool hasTab(qsizetype line) const;
+    const std::vector<qsizetype> &tabLines() const { return m_tabLines; }
     // The line's own bytes, without its line end. Points into the text where
     // it can; valid until the text changes.
     QByteArray lineBytes(qsizetype line) const;
@@ -55,6 +59,7 @@ private:
     QList<Piece> m_pieces;
     qsizetype m_size = 0;
     std::vector<qsizetype> m_starts{0};
+    std::vector<qsizetype> m_tabLines;
     qsizetype m_indexedTo = 0; // bytes scanned for line ends
     bool m_pendingCr = false;  // the scan stopped right after a CR
 };

@@ -9,6 +9,7 @@
 #include "platform/ProgramEnd.h"
 
 #include <QDir>
+#include <algorithm>
 #include <stdexcept>
 
 namespace skyvane {
@@ -157,13 +158,24 @@ void ReportTransfer::onDataArrived(const QByteArray &text)
 {
     if (m_phase != Phase::Receiving)
         return;
-    m_buffer.append(text);
+    appendToBuffer(text);
     if (m_buffer.size() > m_replyLimit) {
         cancel(QStringLiteral("Report too large: stopped after %1").arg(sizeText(m_replyLimit)));
         m_buffer = QByteArray(); // nothing reads it any more; give the memory back
         return;
     }
     m_view.showProgress(m_buffer.size());
+}
+
+// Grows Buffer in place, by doubling: QByteArray's own growth on append
+// copies the whole buffer into a new block each time, and holds both blocks
+// at once; reserve() lets the allocator extend the block instead.
+void ReportTransfer::appendToBuffer(const QByteArray &text)
+{
+    const qsizetype needed = m_buffer.size() + text.size();
+    if (needed > m_buffer.capacity())
+        m_buffer.reserve(std::max({needed, 2 * m_buffer.capacity(), qsizetype(64 * 1024)}));
+    m_buffer.append(text);
 }
 
 void ReportTransfer::onDisconnected(int, const QString &description)
