@@ -15,6 +15,7 @@
 #include "transfer/ReportTransfer.h"
 #include "transfer/ResultDelivery.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -172,10 +173,24 @@ private:
     qint64 m_longest = 0;
 };
 
+// With the accessibility bridge asked for, waits until it has reached the
+// accessibility bus, as it does before a screen reader can read anything.
+void awaitAccessibility()
+{
+    if (!qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
+        return;
+    QElapsedTimer waited;
+    waited.start();
+    while (!QAccessible::isActive() && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
 // ms-to-screen ms-to-complete longest-pause peak-kB idle-kB bytes check
+// accessibility-on
 void report(qint64 shown, qint64 complete, qint64 pause, qint64 peak, qint64 idle, qint64 bytes, bool ok)
 {
-    std::printf("%lld %lld %lld %lld %lld %lld %d\n", shown, complete, pause, peak, idle, bytes, ok ? 1 : 0);
+    std::printf("%lld %lld %lld %lld %lld %lld %d %d\n", shown, complete, pause, peak, idle, bytes, ok ? 1 : 0,
+                QAccessible::isActive() ? 1 : 0);
 }
 
 int runSocket(const Case &c, quint16 port, const QString &file)
@@ -196,6 +211,7 @@ int runWidget(const Case &c, quint16 port, const QString &file)
     pane.resize(640, 400);
     pane.show();
     QCoreApplication::processEvents();
+    awaitAccessibility();
     const qint64 idle = peakKilobytes();
     QElapsedTimer timer;
     timer.start();
@@ -233,6 +249,7 @@ int runApp(const Case &c, quint16 port, const QString &file)
         tabs->setCurrentIndex(4);
     }
     QCoreApplication::processEvents();
+    awaitAccessibility();
     const qint64 idle = peakKilobytes();
 
     OutputPane &pane = w.output();
@@ -262,6 +279,7 @@ struct Figures {
     double peakMB = 0, idleMB = 0;
     qint64 bytes = 0;
     bool ok = false;
+    bool accessible = false;
 };
 
 Figures runOnce(const QString &mode, const Case &c, const QString &port, const QString &file,
@@ -272,12 +290,12 @@ Figures runOnce(const QString &mode, const Case &c, const QString &port, const Q
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--one"), mode, QLatin1String(c.name), port, file});
     child.waitForFinished(600000);
     const QList<QByteArray> out = child.readAllStandardOutput().trimmed().split(' ');
-    if (out.size() != 7) {
+    if (out.size() != 8) {
         std::fprintf(stderr, "%s %s failed: %s\n", qPrintable(mode), c.name, child.readAllStandardError().constData());
         return {};
     }
     return {out[0].toLongLong(), out[1].toLongLong(), out[2].toLongLong(), out[3].toDouble() / 1024.0,
-            out[4].toDouble() / 1024.0, out[5].toLongLong(), out[6] == "1"};
+            out[4].toDouble() / 1024.0, out[5].toLongLong(), out[6] == "1", out[7] == "1"};
 }
 
 // The median run by time; memory figures are that run's.
@@ -340,7 +358,8 @@ void printRow(const char *name, qint64 bytes, const Figures &app, const Figures 
                     widget->peakMB);
     else
         std::printf("%7s %6s %8s", "-", "-", "-");
-    std::printf(" | %s\n", app.ok && socket.ok && (!widget || widget->ok) ? "whole" : "WRONG");
+    std::printf(" | %s%s\n", app.ok && socket.ok && (!widget || widget->ok) ? "whole" : "WRONG",
+                app.accessible ? ", accessibility on" : "");
     std::fflush(stdout);
 }
 

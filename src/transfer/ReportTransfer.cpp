@@ -169,12 +169,15 @@ void ReportTransfer::onDataArrived(const QByteArray &text)
 
 // Grows Buffer in place, by doubling: QByteArray's own growth on append
 // copies the whole buffer into a new block each time, and holds both blocks
-// at once; reserve() lets the allocator extend the block instead.
+// at once; reserve() lets the allocator extend the block instead. The first
+// block is large enough to be mapped on its own, so that growing it moves
+// no bytes; pages never written take no memory.
 void ReportTransfer::appendToBuffer(const QByteArray &text)
 {
+    constexpr qsizetype firstBlock = 48 * 1024 * 1024;
     const qsizetype needed = m_buffer.size() + text.size();
     if (needed > m_buffer.capacity())
-        m_buffer.reserve(std::max({needed, 2 * m_buffer.capacity(), qsizetype(64 * 1024)}));
+        m_buffer.reserve(std::max({needed, 2 * m_buffer.capacity(), firstBlock}));
     m_buffer.append(text);
 }
 
