@@ -167,7 +167,7 @@ private slots:
         QCOMPARE(servers->lastRequest(Server::Gopher), request);
         QCOMPARE(w.paneText(), header.toLatin1() + "\r\n" + TestServers::fixture(fixture));
         QCOMPARE(w.statusText(), header);
-        QCOMPARE(w.output().textCursor().position(), 1);
+        QCOMPARE(w.output().caretPosition(), 1);
         expectIdle(w);
     }
 

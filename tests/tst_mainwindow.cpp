@@ -274,7 +274,7 @@ private slots:
         QTest::keyClick(output, Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(harness->prompter.texts(Box::Information).size(), 1);
         QCOMPARE(w.statusText(), harness->prompter.texts(Box::Information).first());
-        QVERIFY(output->textCursor().selectedText().isEmpty());
+        QVERIFY(output->selectedBytes().isEmpty());
         // The one-line panel shows a text of several lines on one line.
         QVERIFY(w.statusText().contains(QLatin1Char('\n')));
         QVERIFY(!child<QLabel>(w, "StatusText")->text().contains(QLatin1Char('\n')));

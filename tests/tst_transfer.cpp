@@ -638,7 +638,7 @@ void TransferTest::oversizedReplyIsStopped()
     QFETCH(qsizetype, replySize);
     QFETCH(QString, status);
     Rig rig;
-    QCOMPARE(rig.transfer->replyLimit(), qint64(64) * 1024 * 1024);
+    QCOMPARE(rig.transfer->replyLimit(), qint64(512) * 1024 * 1024);
     rig.transfer->setReplyLimit(limit);
     rig.server.setBehaviour(Behaviour::TinyPieces);
     rig.server.setPieceSize(700);

@@ -527,6 +527,12 @@ void MainWindow::setPaneText(const QByteArray &text)
     m_output->setText(text);
 }
 
+void MainWindow::appendPaneText(const QByteArray &text)
+{
+    m_output->show();
+    m_output->appendText(text);
+}
+
 void MainWindow::placeCaretAfterFirstCharacter() { m_output->placeCaretAfterFirstCharacter(); }
 void MainWindow::focusHurricaneName() { m_hurricaneName->setFocus(); }
 

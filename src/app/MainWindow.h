@@ -64,6 +64,7 @@ public:
     void showCritical(const QString &text) override;
     QByteArray paneText() const override;
     void setPaneText(const QByteArray &text) override;
+    void appendPaneText(const QByteArray &text) override;
     void placeCaretAfterFirstCharacter() override;
     void focusHurricaneName() override;
     void showProgress(std::optional<qint64> bytesReceived) override;

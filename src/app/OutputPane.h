@@ -1,26 +1,131 @@
 #pragma once
 
+#include "PaneText.h"
+
+#include <QAbstractScrollArea>
 #include <QByteArray>
-#include <QPlainTextEdit>
+#include <QTimer>
+#include <vector>
 
 namespace skyvane {
 
-// The read-only text pane. The pane's text is kept here byte for byte (CR LF,
-// lone LF, 8-bit bytes); the widget only shows it, since QPlainTextEdit turns
-// line ends and no-break spaces into others and can never be the source of
-// what is printed or saved.
-class OutputPane : public QPlainTextEdit {
+// The read-only text pane. It shows its bytes as they are (one Latin-1
+// character per byte; CR LF, lone CR and lone LF each end a line) and is
+// the keeper of them: what is printed is text(), byte for byte. Only the
+// rows on screen are drawn. The font is taken as fixed-pitch, so a line's
+// rows follow from its length: long lines wrap at the pane's width, at the
+// last column, and a tab advances to the next multiple of eight columns.
+// Positions (caret, selection) are byte offsets; the caret never stands
+// between the CR and the LF of a pair.
+class OutputPane : public QAbstractScrollArea {
     Q_OBJECT
 public:
     explicit OutputPane(QWidget *parent = nullptr);
 
-    QByteArray text() const { return m_text; }
-    // Shows the whole text at once: one layout, however long the text.
+    QByteArray text() const { return m_text.bytes(); }
     void setText(const QByteArray &text);
+    // Adds to the end without copying what is there (or what is added).
+    void appendText(const QByteArray &text);
     void placeCaretAfterFirstCharacter();
 
+    const PaneText &content() const { return m_text; }
+    qsizetype size() const { return m_text.size(); }
+    qsizetype caretPosition() const { return m_caret; }
+    qsizetype anchorPosition() const { return m_anchor; }
+    qsizetype selectionStart() const { return std::min(m_caret, m_anchor); }
+    qsizetype selectionEnd() const { return std::max(m_caret, m_anchor); }
+    QByteArray selectedBytes() const;
+    // Moves the caret; with keepAnchor the selection runs from the anchor.
+    void setCaret(qsizetype position, bool keepAnchor = false);
+    void select(qsizetype anchor, qsizetype caret);
+    void copy() const;
+    void selectAll();
+
+    // The first row on screen and how many rows the pane shows.
+    int topRow() const;
+    int visibleRows() const;
+    // The line shown on the first row on screen.
+    qsizetype topLine() const;
+    // Where the character at offset is drawn, in the pane's coordinates
+    // (an empty rectangle when it is not on screen).
+    QRect characterRect(qsizetype offset) const;
+    qsizetype offsetAt(const QPoint &panePoint) const;
+    void ensureVisible(qsizetype offset);
+    // Finishes the line index at once (it is otherwise completed in steps).
+    void finishIndex();
+    // Every line is indexed and laid out into rows.
+    bool laidOut() const { return !m_indexer.isActive(); }
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
 private:
-    QByteArray m_text;
+    struct Place {
+        qsizetype line;
+        qint64 cell;
+    };
+
+    void resetView();
+    void continueIndex();
+    void buildRows(qsizetype upToLine);
+    void forgetRowsFrom(qsizetype line);
+    qint64 extraRowsBefore(qsizetype line) const;
+    qint64 rowStartOf(qsizetype line) const;
+    qint64 totalRows() const;
+    void relayout();
+    void updateScrollBar();
+    void updateMetrics();
+
+    bool lineHasTab(qsizetype line) const;
+    qint64 cellsOf(qsizetype line) const;
+    qint64 rowsOf(qsizetype line) const;
+    qint64 cellOf(qsizetype line, qsizetype offset) const;
+    qsizetype offsetAtCell(qsizetype line, qint64 cell) const;
+    qint64 rowOf(qsizetype offset) const;
+    qsizetype lineOfRow(qint64 row) const;
+    qsizetype offsetAtRowColumn(qint64 row, qint64 column) const;
+    qint64 columnOf(qsizetype offset) const;
+    QString rowText(qsizetype line, qint64 rowInLine) const;
+
+    qsizetype previousPosition(qsizetype offset) const;
+    qsizetype nextPosition(qsizetype offset) const;
+    qsizetype snap(qsizetype offset) const;
+    qsizetype moveByRows(qsizetype offset, qint64 rows);
+    void announceCaret();
+    void announceSelection();
+    void copyToSelectionClipboard() const;
+    QPoint contentOrigin() const;
+
+    PaneText m_text;
+    // The lines laid out into rows so far, and among them those that take
+    // more than one row, each with the extra rows of it and all before it.
+    struct Wrapped {
+        qsizetype line;
+        qint64 extraThrough;
+    };
+    qsizetype m_laidLines = 0;
+    std::vector<Wrapped> m_wrapped;
+    qsizetype m_caret = 0;
+    qsizetype m_anchor = 0;
+    qint64 m_wantedColumn = -1; // kept while moving up and down
+    qreal m_cellWidth = 8;
+    int m_rowHeight = 16;
+    int m_ascent = 12;
+    qint64 m_columns = 80;
+    bool m_dragging = false;
+    QTimer m_indexer;
 };
 
 } // namespace skyvane

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <stdexcept>
 
 namespace skyvane {
@@ -159,13 +160,27 @@ void ReportTransfer::onDataArrived(const QByteArray &text)
 {
     if (m_phase != Phase::Receiving)
         return;
-    m_buffer.append(text);
+    appendToBuffer(text);
     if (m_buffer.size() > m_replyLimit) {
         cancel(QStringLiteral("Report too large: stopped after %1").arg(sizeText(m_replyLimit)));
         m_buffer = QByteArray(); // nothing reads it any more; give the memory back
         return;
     }
     m_view.showProgress(m_buffer.size());
+}
+
+// Grows Buffer in place, by doubling: QByteArray's own growth on append
+// copies the whole buffer into a new block each time, and holds both blocks
+// at once; reserve() lets the allocator extend the block instead. The first
+// block is large enough to be mapped on its own, so that growing it moves
+// no bytes; pages never written take no memory.
+void ReportTransfer::appendToBuffer(const QByteArray &text)
+{
+    constexpr qsizetype firstBlock = 48 * 1024 * 1024;
+    const qsizetype needed = m_buffer.size() + text.size();
+    if (needed > m_buffer.capacity())
+        m_buffer.reserve(std::max({needed, 2 * m_buffer.capacity(), firstBlock}));
+    m_buffer.append(text);
 }
 
 void ReportTransfer::onDisconnected(int, const QString &description)
@@ -198,7 +213,8 @@ void ReportTransfer::onDisconnected(int, const QString &description)
 
 void ReportTransfer::deliverText()
 {
-    m_view.setPaneText(m_view.paneText() + m_buffer);
+    // The pane shares the reply's bytes with Buffer rather than copying them.
+    m_view.appendPaneText(m_buffer);
     m_view.placeCaretAfterFirstCharacter();
 }
 

@@ -31,7 +31,7 @@ public:
     // throw std::exception; that ends the program through the failure path.
     using BuildRequest = std::function<Request()>;
 
-    static constexpr qint64 DefaultReplyLimit = qint64(64) * 1024 * 1024;
+    static constexpr qint64 DefaultReplyLimit = qint64(512) * 1024 * 1024;
 
     ReportTransfer(TransferView &view, IPPort &port, const Platform &platform,
                    BuildRequest buildRequest, QObject *parent = nullptr);
@@ -82,6 +82,7 @@ private:
 
     void onConnectionResult(int status, const QString &description);
     void onDataArrived(const QByteArray &text);
+    void appendToBuffer(const QByteArray &text);
     void onDisconnected(int status, const QString &description);
 
     void deliverText();

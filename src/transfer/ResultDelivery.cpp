@@ -2,26 +2,27 @@
 
 #include <QFile>
 #include <QProcess>
+#include <cstring>
 
 namespace skyvane::delivery {
 
 QByteArray trackPaneText(const QByteArray &reply)
 {
+    // Sized once and filled in place: a track reply can hold millions of lines.
     const qsizetype lineFeeds = reply.count('\n');
-    QByteArray text;
-    text.reserve(reply.size() + lineFeeds + 2);
-    qsizetype start = 0;
-    for (;;) {
-        const qsizetype end = reply.indexOf('\n', start);
-        if (end < 0)
-            break;
-        text.append(reply.constData() + start, end - start);
-        text.append("\r\n", 2);
-        start = end + 1;
-    }
-    if (start < reply.size()) {
-        text.append(reply.constData() + start, reply.size() - start);
-        text.append("\r\n", 2);
+    const bool lastLineOpen = !reply.isEmpty() && !reply.endsWith('\n');
+    QByteArray text(reply.size() + lineFeeds + (lastLineOpen ? 2 : 0), Qt::Uninitialized);
+    const char *from = reply.constData();
+    const char *const end = from + reply.size();
+    char *to = text.data();
+    while (from < end) {
+        const char *lineFeed = static_cast<const char *>(std::memchr(from, '\n', size_t(end - from)));
+        const char *lineEnd = lineFeed ? lineFeed : end;
+        std::memcpy(to, from, size_t(lineEnd - from));
+        to += lineEnd - from;
+        *to++ = '\r';
+        *to++ = '\n';
+        from = lineEnd + 1;
     }
     return text;
 }

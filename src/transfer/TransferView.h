@@ -8,7 +8,7 @@ namespace skyvane {
 
 // What the report transfer needs of the main window. The window keeps the
 // pane's text byte for byte itself (8-bit, one character per byte); the
-// transfer always sets the whole text at once.
+// transfer sets the whole text at once, or adds the whole reply to it.
 class TransferView {
 public:
     virtual ~TransferView() = default;
@@ -23,6 +23,9 @@ public:
 
     virtual QByteArray paneText() const = 0;
     virtual void setPaneText(const QByteArray &text) = 0;
+    // The pane's text followed by text; a pane that can, adds it without
+    // copying either.
+    virtual void appendPaneText(const QByteArray &text) { setPaneText(paneText() + text); }
     // Caret after the first character, nothing selected: the pane shows
     // the top of the reply.
     virtual void placeCaretAfterFirstCharacter() = 0;

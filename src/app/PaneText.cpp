@@ -1,0 +1,176 @@
+#include "PaneText.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace skyvane {
+
+namespace {
+
+const char *find(const char *from, const char *end, char byte)
+{
+    return from < end ? static_cast<const char *>(std::memchr(from, byte, size_t(end - from))) : nullptr;
+}
+
+} // namespace
+
+void PaneText::clear()
+{
+    m_pieces.clear();
+    m_size = 0;
+    m_starts.assign(1, 0);
+    m_starts.shrink_to_fit();
+    m_tabLines.clear();
+    m_indexedTo = 0;
+    m_pendingCr = false;
+}
+
+void PaneText::setText(const QByteArray &text)
+{
+    clear();
+    append(text);
+}
+
+void PaneText::append(const QByteArray &text)
+{
+    if (text.isEmpty())
+        return;
+    // A CR that ended the text so far and the LF that starts this piece are
+    // one line end.
+    if (m_pendingCr && text.front() == '\n' && m_indexedTo == m_size) {
+        ++m_starts.back();
+        ++m_indexedTo;
+    }
+    m_pendingCr = false;
+    m_pieces.append({m_size, text});
+    m_size += text.size();
+}
+
+QByteArray PaneText::bytes() const
+{
+    if (m_pieces.size() == 1)
+        return m_pieces.front().bytes;
+    return mid(0, m_size);
+}
+
+const PaneText::Piece &PaneText::pieceAt(qsizetype offset) const
+{
+    auto it = std::upper_bound(m_pieces.begin(), m_pieces.end(), offset,
+                               [](qsizetype value, const Piece &piece) { return value < piece.from; });
+    return *(it - 1);
+}
+
+char PaneText::at(qsizetype offset) const
+{
+    const Piece &piece = pieceAt(offset);
+    return piece.bytes.at(offset - piece.from);
+}
+
+QByteArray PaneText::mid(qsizetype from, qsizetype length) const
+{
+    from = std::clamp<qsizetype>(from, 0, m_size);
+    length = std::clamp<qsizetype>(length, 0, m_size - from);
+    QByteArray result;
+    result.reserve(length);
+    while (length > 0) {
+        const Piece &piece = pieceAt(from);
+        const qsizetype take = std::min(length, piece.from + piece.bytes.size() - from);
+        result.append(piece.bytes.constData() + (from - piece.from), take);
+        from += take;
+        length -= take;
+    }
+    return result;
+}
+
+bool PaneText::indexSome(qsizetype byteBudget)
+{
+    const qsizetype stop = std::min(m_size, m_indexedTo + std::max<qsizetype>(byteBudget, 1));
+    if (m_starts.size() == 1 && stop < m_size) {
+        // Room for the lines the whole text will likely have, judged by the
+        // first slice, so that the index seldom moves while it grows.
+        const qsizetype sample = std::min<qsizetype>(stop, 64 * 1024);
+        const QByteArray first = mid(0, sample);
+        const qsizetype breaks = std::max<qsizetype>(1, first.count('\n') + first.count('\r') / 2);
+        m_starts.reserve(size_t(m_size / std::max<qsizetype>(1, sample / breaks) * 11 / 10 + 16));
+    }
+    while (m_indexedTo < stop) {
+        const Piece &piece = pieceAt(m_indexedTo);
+        const char *base = piece.bytes.constData();
+        const qsizetype pieceEnd = piece.from + piece.bytes.size();
+        const char *pos = base + (m_indexedTo - piece.from);
+        const char *end = base + (std::min(stop, pieceEnd) - piece.from);
+        const char *lf = find(pos, end, '\n');
+        const char *cr = find(pos, end, '\r');
+        const char *tab = find(pos, end, '\t');
+        for (;;) {
+            const char *at = (lf && (!cr || lf < cr)) ? lf : cr;
+            // A tab before this line end lies in the line being indexed.
+            if (tab && (!at || tab < at)) {
+                const qsizetype line = lineCount() - 1;
+                if (m_tabLines.empty() || m_tabLines.back() != line)
+                    m_tabLines.push_back(line);
+                tab = at ? find(at, end, '\t') : nullptr;
+            }
+            if (!at)
+                break;
+            qsizetype next = piece.from + (at - base) + 1;
+            if (at == cr) {
+                if (next < pieceEnd ? base[next - piece.from] == '\n' : (next < m_size && this->at(next) == '\n'))
+                    ++next;
+                else if (next == m_size)
+                    m_pendingCr = true;
+            }
+            m_starts.push_back(next);
+            pos = base + (next - piece.from);
+            if (pos >= end)
+                break;
+            if (lf && lf < pos)
+                lf = find(pos, end, '\n');
+            if (cr && cr < pos)
+                cr = find(pos, end, '\r');
+            if (tab && tab < pos)
+                tab = find(pos, end, '\t');
+        }
+        m_indexedTo = piece.from + (std::max(pos, end) - base);
+    }
+    return m_indexedTo >= m_size;
+}
+
+bool PaneText::hasTab(qsizetype line) const
+{
+    return std::binary_search(m_tabLines.begin(), m_tabLines.end(), line);
+}
+
+qsizetype PaneText::lineEnd(qsizetype line) const
+{
+    if (line + 1 >= lineCount())
+        return m_indexedTo;
+    const qsizetype next = m_starts[size_t(line + 1)];
+    const bool pair = next - 2 >= m_starts[size_t(line)] && at(next - 1) == '\n' && at(next - 2) == '\r';
+    return next - (pair ? 2 : 1);
+}
+
+qsizetype PaneText::lineNext(qsizetype line) const
+{
+    return line + 1 < lineCount() ? m_starts[size_t(line + 1)] : m_indexedTo;
+}
+
+qsizetype PaneText::lineAt(qsizetype offset) const
+{
+    const auto it = std::upper_bound(m_starts.begin(), m_starts.end(), offset);
+    return qsizetype(it - m_starts.begin()) - 1;
+}
+
+QByteArray PaneText::lineBytes(qsizetype line) const
+{
+    const qsizetype from = lineStart(line);
+    const qsizetype length = lineEnd(line) - from;
+    if (length <= 0)
+        return {};
+    const Piece &piece = pieceAt(from);
+    if (from + length <= piece.from + piece.bytes.size())
+        return QByteArray::fromRawData(piece.bytes.constData() + (from - piece.from), length);
+    return mid(from, length);
+}
+
+} // namespace skyvane

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <vector>
+
+namespace skyvane {
+
+// The pane's bytes and their line index. The text is kept as the pieces it
+// was given (the header line, then the reply), shared with whoever gave
+// them, so a large reply is never copied to be shown. Lines end at CR LF, a
+// lone CR or a lone LF; the text after the last line end is the last line,
+// so an empty text, and a text ending in a line end, has an empty last line.
+// The index is built in steps of a bounded number of bytes, so that a huge
+// text never holds up the window for long.
+class PaneText {
+public:
+    void clear();
+    void setText(const QByteArray &text);
+    void append(const QByteArray &text);
+
+    qsizetype size() const { return m_size; }
+    bool isEmpty() const { return m_size == 0; }
+    // The whole text as one byte array (a copy when it is in pieces).
+    QByteArray bytes() const;
+    QByteArray mid(qsizetype from, qsizetype length) const;
+    char at(qsizetype offset) const;
+
+    // Indexes up to about this many more bytes; true when the index is complete.
+    bool indexSome(qsizetype byteBudget);
+    void indexAll() { indexSome(m_size); }
+    bool indexed() const { return m_indexedTo == m_size; }
+
+    // Lines found so far (all of them once indexed()).
+    qsizetype lineCount() const { return qsizetype(m_starts.size()); }
+    qsizetype lineStart(qsizetype line) const { return m_starts[size_t(line)]; }
+    // Where the line's own bytes end (its line end excluded).
+    qsizetype lineEnd(qsizetype line) const;
+    // Where the next line starts (after this line's line end).
+    qsizetype lineNext(qsizetype line) const;
+    // The line holding the byte at offset; an offset inside a CR LF belongs
+    // to the line that the pair ends.
+    qsizetype lineAt(qsizetype offset) const;
+    // Whether the line holds a tab (for the lines found so far), and the
+    // lines that do, in order.
+    bool hasTab(qsizetype line) const;
+    const std::vector<qsizetype> &tabLines() const { return m_tabLines; }
+    // The line's own bytes, without its line end. Points into the text where
+    // it can; valid until the text changes.
+    QByteArray lineBytes(qsizetype line) const;
+
+private:
+    struct Piece {
+        qsizetype from;
+        QByteArray bytes;
+    };
+    const Piece &pieceAt(qsizetype offset) const;
+
+    QList<Piece> m_pieces;
+    qsizetype m_size = 0;
+    std::vector<qsizetype> m_starts{0};
+    std::vector<qsizetype> m_tabLines;
+    qsizetype m_indexedTo = 0; // bytes scanned for line ends
+    bool m_pendingCr = false;  // the scan stopped right after a CR
+};
+
+} // namespace skyvane

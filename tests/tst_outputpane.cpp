@@ -1,0 +1,272 @@
+#include "app/OutputPane.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+
+using namespace skyvane;
+
+namespace {
+
+// The lines a text document makes of the bytes: how the pane has always
+// shown them (CR LF, lone CR and lone LF each end a line).
+QList<QByteArray> documentLines(const QByteArray &bytes)
+{
+    QTextDocument document;
+    document.setPlainText(QString::fromLatin1(bytes));
+    QList<QByteArray> lines;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        lines << block.text().toLatin1();
+    return lines;
+}
+
+QList<QByteArray> paneLines(const PaneText &text)
+{
+    QList<QByteArray> lines;
+    for (qsizetype i = 0; i < text.lineCount(); ++i)
+        lines << QByteArray(text.lineBytes(i));
+    return lines;
+}
+
+QByteArray numberedLines(int count)
+{
+    QByteArray text;
+    for (int i = 0; i < count; ++i)
+        text += "line " + QByteArray::number(i) + "\r\n";
+    return text;
+}
+
+} // namespace
+
+class TestOutputPane : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<OutputPane> pane;
+
+    OutputPane &show(const QByteArray &text)
+    {
+        pane = std::make_unique<OutputPane>();
+        QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        font.setPointSize(9);
+        pane->setFont(font);
+        pane->resize(400, 300);
+        pane->setText(text);
+        pane->show();
+        pane->setFocus();
+        QCoreApplication::processEvents();
+        return *pane;
+    }
+
+    // Columns of one row: the pane wraps at its width.
+    int columns() const
+    {
+        const int width = pane->viewport()->width() - 8;
+        return int(width / QFontMetricsF(pane->font()).horizontalAdvance(QLatin1Char('0')));
+    }
+
+private slots:
+    void linesAreThoseShownBefore_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("no line end") << QByteArray("one line");
+        QTest::newRow("CR LF") << QByteArray("Tornado Warnings\r\nfirst\r\nsecond");
+        QTest::newRow("ends in CR LF") << QByteArray("header\r\n");
+        QTest::newRow("lone LF") << QByteArray("a\nb\n\nc");
+        QTest::newRow("lone CR") << QByteArray("a\rb\r\rc\r");
+        QTest::newRow("CR CR LF") << QByteArray("a\r\r\nb");
+        QTest::newRow("LF CR") << QByteArray("a\n\rb");
+        QTest::newRow("8-bit bytes") << QByteArray("caf\xe9\xa0\xff\x01 \x80\r\n\xb0" "F", 13);
+        QTest::newRow("only line ends") << QByteArray("\r\n\n\r\r\n");
+    }
+    void linesAreThoseShownBefore()
+    {
+        QFETCH(QByteArray, bytes);
+        const QList<QByteArray> expected = documentLines(bytes);
+
+        PaneText whole;
+        whole.setText(bytes);
+        whole.indexAll();
+        QCOMPARE(paneLines(whole), expected);
+
+        // Indexed a byte at a time, and given in two pieces at every split.
+        for (qsizetype split = 0; split <= bytes.size(); ++split) {
+            PaneText pieces;
+            pieces.setText(bytes.left(split));
+            while (!pieces.indexSome(1)) {
+            }
+            pieces.append(bytes.mid(split));
+            while (!pieces.indexSome(1)) {
+            }
+            QCOMPARE(paneLines(pieces), expected);
+            QCOMPARE(pieces.bytes(), bytes);
+            for (qsizetype offset = 0; offset <= bytes.size(); ++offset) {
+                const qsizetype line = pieces.lineAt(offset);
+                QVERIFY(pieces.lineStart(line) <= offset);
+                QVERIFY(offset <= pieces.lineNext(line) || line == pieces.lineCount() - 1);
+            }
+        }
+    }
+
+    void caretComesAfterTheFirstCharacterWithNothingSelected()
+    {
+        OutputPane &p = show(numberedLines(500));
+        p.select(40, 80);
+        p.verticalScrollBar()->setValue(200);
+        p.placeCaretAfterFirstCharacter();
+        QCOMPARE(p.caretPosition(), 1);
+        QVERIFY(p.selectedBytes().isEmpty());
+        QCOMPARE(p.topRow(), 0);
+
+        // A pane that starts with a line end: the caret passes the whole pair.
+        p.setText("\r\nreply");
+        p.placeCaretAfterFirstCharacter();
+        QCOMPARE(p.caretPosition(), 2);
+    }
+
+    void keyboardSelectionCopiesTheBytes()
+    {
+        const QByteArray bytes("Hurricane\r\n\xe9t\xe9 \xa0x\rlone\nend");
+        OutputPane &p = show(bytes);
+        QTest::keyClick(&p, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(&p, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(p.selectedBytes(), bytes);
+        QTest::keyClick(&p, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text().toLatin1(), bytes);
+
+        // Right passes a CR LF pair as one; Shift+Down selects a row.
+        p.setCaret(9);
+        QTest::keyClick(&p, Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(p.caretPosition(), 11);
+        QCOMPARE(p.selectedBytes(), QByteArray("\r\n"));
+        QTest::keyClick(&p, Qt::Key_Left);
+        QCOMPARE(p.caretPosition(), 9);
+        p.setCaret(0);
+        QTest::keyClick(&p, Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(p.selectedBytes(), QByteArray("Hurricane\r\n"));
+        QTest::keyClick(&p, Qt::Key_End, Qt::ShiftModifier);
+        QCOMPARE(p.selectedBytes(), bytes.left(17));
+    }
+
+    void mouseSelectsBetweenPressAndRelease()
+    {
+        OutputPane &p = show("first line\r\nsecond line\r\n");
+        const QRect from = p.characterRect(2);
+        const QRect to = p.characterRect(12 + 6);
+        QVERIFY(!from.isNull() && !to.isNull());
+        QWidget *area = p.viewport();
+        QTest::mousePress(area, Qt::LeftButton, {}, area->mapFrom(&p, from.topLeft() + QPoint(1, 2)));
+        const QPoint target = area->mapFrom(&p, to.topLeft() + QPoint(1, 2));
+        QMouseEvent move(QEvent::MouseMove, target, area->mapToGlobal(target), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(area, &move);
+        QTest::mouseRelease(area, Qt::LeftButton, {}, target);
+        QCOMPARE(p.selectedBytes(), QByteArray("rst line\r\nsecond"));
+    }
+
+    void longLinesWrapAtThePaneWidth()
+    {
+        const int cols = columns();
+        QVERIFY(cols > 10);
+        const QByteArray longLine(3 * cols + 5, 'w');
+        OutputPane &p = show("top\r\n" + longLine + "\r\nbottom");
+        // The long line takes four rows, so "bottom" is on the sixth.
+        QCOMPARE(p.characterRect(5 + longLine.size() + 2).top(), p.characterRect(0).top() + 5 * p.characterRect(0).height());
+        p.setCaret(5 + 2);
+        QTest::keyClick(&p, Qt::Key_Down);
+        QCOMPARE(p.caretPosition(), 5 + cols + 2);
+        QTest::keyClick(&p, Qt::Key_End);
+        QCOMPARE(p.caretPosition(), 5 + 2 * cols - 1);
+        p.resize(800, 300);
+        QCoreApplication::processEvents();
+        QCOMPARE(p.characterRect(5 + longLine.size() + 2).top(), p.characterRect(0).top() + (1 + (longLine.size() + columns() - 1) / columns()) * p.characterRect(0).height());
+    }
+
+    void scrollingReachesTheLastLine()
+    {
+        const QByteArray text = numberedLines(20000) + "the end";
+        OutputPane &p = show(text);
+        QCOMPARE(p.topRow(), 0);
+        QTest::keyClick(&p, Qt::Key_PageDown);
+        QCOMPARE(p.topRow(), p.visibleRows());
+        QTest::keyClick(&p, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(p.caretPosition(), text.size());
+        QCOMPARE(p.verticalScrollBar()->value(), p.verticalScrollBar()->maximum());
+        QVERIFY(!p.characterRect(text.size() - 7).isNull()); // "the end" is on screen
+        QCOMPARE(p.content().lineBytes(p.topLine() + p.visibleRows() - 1), QByteArray("the end"));
+        QTest::keyClick(&p, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(p.topRow(), 0);
+
+        // The wheel and the scroll bar move the view, not the caret.
+        QWheelEvent wheel(QPointF(10, 10), p.mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(p.viewport(), &wheel);
+        QCOMPARE(p.topRow(), QApplication::wheelScrollLines());
+        p.verticalScrollBar()->setValue(1000);
+        QCOMPARE(p.content().lineBytes(p.topLine()), QByteArray("line 1000"));
+        QCOMPARE(p.caretPosition(), 0);
+    }
+
+    void largeTextIsIndexedInStepsAndAppendedWhole()
+    {
+        const QByteArray header("Big Report\r\n");
+        const QByteArray reply = numberedLines(1500000); // about 20 MB
+        OutputPane &p = show(header);
+        p.appendText(reply);
+        // The first screen is there at once; the rest follows from the event loop.
+        QCOMPARE(p.content().lineBytes(1), QByteArray("line 0"));
+        QVERIFY(!p.content().indexed());
+        QTRY_VERIFY(p.content().indexed());
+        QCOMPARE(p.content().lineCount(), 1500000 + 2);
+        QCOMPARE(p.verticalScrollBar()->maximum(), 1500000 + 2 - p.visibleRows());
+        QCOMPARE(p.text(), header + reply);
+        QCOMPARE(p.size(), header.size() + reply.size());
+    }
+
+    void screenReadersReadTextLinesCaretAndSelection()
+    {
+        const QByteArray bytes("Severe\r\nTornado \xe9 Warning\nlast");
+        OutputPane &p = show(bytes);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&p);
+        QVERIFY(accessible);
+        QAccessibleTextInterface *text = accessible->textInterface();
+        QVERIFY(text);
+        QCOMPARE(accessible->role(), QAccessible::EditableText);
+        QVERIFY(accessible->state().readOnly);
+        QCOMPARE(text->characterCount(), bytes.size());
+        QCOMPARE(text->text(0, text->characterCount()), QString::fromLatin1(bytes));
+
+        int start = 0;
+        int end = 0;
+        QCOMPARE(text->textAtOffset(12, QAccessible::LineBoundary, &start, &end),
+                 QString::fromLatin1("Tornado \xe9 Warning\n"));
+        QCOMPARE(start, 8);
+        QCOMPARE(end, 26);
+        QCOMPARE(text->textAtOffset(6, QAccessible::LineBoundary, &start, &end), QStringLiteral("Severe\r\n"));
+        QCOMPARE(text->textAfterOffset(12, QAccessible::LineBoundary, &start, &end), QStringLiteral("last"));
+        QCOMPARE(text->textBeforeOffset(12, QAccessible::LineBoundary, &start, &end), QStringLiteral("Severe\r\n"));
+        QCOMPARE(text->textAtOffset(9, QAccessible::WordBoundary, &start, &end), QStringLiteral("Tornado"));
+
+        p.placeCaretAfterFirstCharacter();
+        QCOMPARE(text->cursorPosition(), 1);
+        QCOMPARE(text->selectionCount(), 0);
+        text->setSelection(0, 8, 15);
+        QCOMPARE(p.selectedBytes(), QByteArray("Tornado"));
+        QCOMPARE(text->selectionCount(), 1);
+        text->selection(0, &start, &end);
+        QCOMPARE(start, 8);
+        QCOMPARE(end, 15);
+        text->setCursorPosition(27);
+        QCOMPARE(p.caretPosition(), 27);
+        QVERIFY(p.selectedBytes().isEmpty());
+        QCOMPARE(text->offsetAtPoint(p.mapToGlobal(p.characterRect(10).center())), 10);
+    }
+};
+
+QTEST_MAIN(TestOutputPane)
+#include "tst_outputpane.moc"
