@@ -4,7 +4,7 @@
 #   install-deps.sh --tests  also what the tests need (real Gopher and HTTP servers)
 set -euo pipefail
 
-packages=(build-essential cmake qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev fonts-dejavu-core fonts-liberation)
+packages=(build-essential cmake qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev pkg-config libxkbcommon-x11-dev libxcb-xkb-dev fonts-dejavu-core fonts-liberation)
 if [[ "${1:-}" == "--tests" ]]; then
   packages+=(gophernicus socat nginx-light)
 fi

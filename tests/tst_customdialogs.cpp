@@ -8,8 +8,13 @@
 #include "custom/DialogPlacement.h"
 #include "custom/LinkListWidget.h"
 #include "platform/Platform.h"
+#include "platform/Prompter.h"
+#include "transfer/SetupPrompt.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QInputDialog>
+#include <QScreen>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -73,6 +78,24 @@ public:
     QStringList stuck;
 };
 
+// A control at its place: the design's size, or larger where the font at
+// hand needs more to hold the control's text.
+void checkPlace(const QWidget *control, const QRect &design)
+{
+    QCOMPARE(control->pos(), design.topLeft());
+    QVERIFY(control->width() >= design.width() && control->height() >= design.height());
+    if (qobject_cast<const QAbstractButton *>(control)) {
+        QCOMPARE(control->size(), design.size().expandedTo(control->sizeHint()));
+    } else if (qobject_cast<const QGroupBox *>(control)) {
+        // Grown to hold its options' texts, yet clear of the buttons beside it.
+        const QWidget *ok = control->parentWidget()->findChild<QWidget *>(QStringLiteral("btnOK"));
+        QVERIFY(control->geometry().right() < ok->x());
+    } else {
+        QCOMPARE(control->width(), design.width());
+        QCOMPARE(control->height(), std::max(design.height(), control->sizeHint().height()));
+    }
+}
+
 void click(QAbstractButton *button)
 {
     QVERIFY(button->isVisible());
@@ -123,6 +146,12 @@ private slots:
     void addEditUrlLayout();
     void focusOrderAndDefaults();
     void placementOverOutput();
+    void placementFromTheFrameKnownAtThatMoment_data();
+    void placementFromTheFrameKnownAtThatMoment();
+    void placementHoldsTheSizeBeforeTheFrameIsKnown();
+    void everyControlHasTheNameAPersonWouldSay_data();
+    void everyControlHasTheNameAPersonWouldSay();
+    void setupPromptFitsTheScreenAndNamesItsBox();
     void firstOpenLoadsThenOkSaves();
     void cancelKeepsSelectionUnsaved();
     void closingWithoutFile_data();
@@ -224,7 +253,7 @@ void TestCustomDialogs::customReportsLayout()
     QVERIFY(control);
     if (auto *button = qobject_cast<QPushButton *>(control))
         QCOMPARE(button->text(), caption);
-    QCOMPARE(control->geometry(), twipsToPixels(twips, &dialog));
+    checkPlace(control, twipsToPixels(twips, &dialog));
     QCOMPARE(control->font().family(), QStringLiteral("MS Sans Serif"));
     QCOMPARE(control->font().pointSizeF(), 9.75);
     QVERIFY(!control->font().bold() && !control->font().italic());
@@ -270,7 +299,10 @@ void TestCustomDialogs::addEditUrlLayout()
     if (twips.isEmpty())
         QCOMPARE(control->pos(), pixels.topLeft());
     else
-        QCOMPARE(control->geometry(), pixels);
+        checkPlace(control, pixels);
+    // A frame holds the texts of its options.
+    if (auto *option = qobject_cast<QRadioButton *>(control))
+        QVERIFY(option->x() + option->sizeHint().width() <= option->parentWidget()->contentsRect().right() + 1);
     QCOMPARE(control->font().family(), QStringLiteral("MS Sans Serif"));
     QCOMPARE(control->font().pointSizeF(), 9.75);
 }
@@ -312,7 +344,7 @@ void TestCustomDialogs::placementOverOutput()
     QList<QRect> expected;
     auto record = [&](QWidget *dialog) {
         placed << QRect(dialog->frameGeometry().topLeft(), dialog->frameGeometry().size());
-        expected << twipsToPixels(twips, dialog);
+        expected << clientPlacement(twipsToPixels(twips, dialog), QMargins(), dialog->screen()->availableGeometry());
     };
     m_driver.when("frmCustom", [&](QWidget *custom) {
         record(custom);
@@ -329,6 +361,105 @@ void TestCustomDialogs::placementOverOutput()
     reports().open();
     QCOMPARE(placed.size(), 3);
     QCOMPARE(placed, expected);
+}
+
+void TestCustomDialogs::placementFromTheFrameKnownAtThatMoment_data()
+{
+    QTest::addColumn<QRect>("outer");
+    QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<QRect>("client");
+    const QRect screen(0, 0, 800, 600);
+    QTest::newRow("no frame yet") << QRect(70, 272, 631, 288) << QMargins() << QRect(70, 272, 631, 288);
+    QTest::newRow("decorated") << QRect(70, 272, 631, 288) << QMargins(1, 23, 1, 1) << QRect(71, 295, 629, 264);
+    QTest::newRow("past the right edge") << QRect(400, 100, 631, 288) << QMargins() << QRect(169, 100, 631, 288);
+    QTest::newRow("larger than the screen") << QRect(-20, 0, 1262, 900) << QMargins(1, 23, 1, 1)
+                                            << QRect(1, 23, 798, 576);
+}
+
+void TestCustomDialogs::placementFromTheFrameKnownAtThatMoment()
+{
+    QFETCH(QRect, outer);
+    QFETCH(QMargins, frame);
+    QFETCH(QRect, client);
+    QCOMPARE(clientPlacement(outer, frame, QRect(0, 0, 800, 600)), client);
+}
+
+void TestCustomDialogs::placementHoldsTheSizeBeforeTheFrameIsKnown()
+{
+    // Not yet shown, so no frame is known: the outer size is the size.
+    AddEditUrlDialog dialog(&m_prompter, [] { return exampleArea(); });
+    QCOMPARE(knownFrameMargins(&dialog), QMargins());
+    const QRect available = dialog.screen()->availableGeometry();
+    const QRect expected = clientPlacement(twipsToPixels(placementOnLoad(exampleArea()), &dialog), {}, available);
+    QCOMPARE(dialog.size(), expected.size());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QRect shown = clientPlacement(twipsToPixels(placementOnActivation(exampleArea()), &dialog), {}, available);
+    QCOMPARE(dialog.frameGeometry(), shown);
+    // Held: placing it again gives the same size, never twice it.
+    placeWindow(&dialog, placementOnActivation(exampleArea()));
+    QCOMPARE(dialog.frameGeometry(), shown);
+    QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+}
+
+void TestCustomDialogs::everyControlHasTheNameAPersonWouldSay_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("lstLinks") << "frmCustom" << "lstLinks" << "Custom reports";
+    QTest::newRow("btnAdd") << "frmCustom" << "btnAdd" << "Add";
+    QTest::newRow("btnDelete") << "frmCustom" << "btnDelete" << "Delete";
+    QTest::newRow("btnEdit") << "frmCustom" << "btnEdit" << "Edit";
+    QTest::newRow("Custom btnOK") << "frmCustom" << "btnOK" << "OK";
+    QTest::newRow("Custom btnCancel") << "frmCustom" << "btnCancel" << "Cancel";
+    QTest::newRow("txtTitle") << "frmConfig" << "txtTitle" << "Title";
+    QTest::newRow("txtLink") << "frmConfig" << "txtLink" << "URL";
+    QTest::newRow("Frame1") << "frmConfig" << "Frame1" << "Link type";
+    QTest::newRow("optFileType(1)") << "frmConfig" << "optFileType(1)" << "Gopher Text";
+    QTest::newRow("optFileType(4)") << "frmConfig" << "optFileType(4)" << "HTTP Image";
+    QTest::newRow("Config btnOK") << "frmConfig" << "btnOK" << "OK";
+    QTest::newRow("Config btnCancel") << "frmConfig" << "btnCancel" << "Cancel";
+}
+
+void TestCustomDialogs::everyControlHasTheNameAPersonWouldSay()
+{
+    QFETCH(QString, dialog);
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    CustomReportsDialog custom(m_platform, {});
+    AddEditUrlDialog config(&m_prompter, {});
+    QWidget *window = dialog == QLatin1String("frmCustom") ? static_cast<QWidget *>(&custom) : &config;
+    auto *widget = window->findChild<QWidget *>(control);
+    QVERIFY(widget);
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(face);
+    QCOMPARE(face->text(QAccessible::Name), name);
+    // The labels name their boxes and lend them their access keys; the
+    // visible texts are the design's.
+    QCOMPARE(config.findChild<QLabel *>(QStringLiteral("Label1(0)"))->buddy(), config.txtTitle());
+    QCOMPARE(config.findChild<QLabel *>(QStringLiteral("Label1(1)"))->buddy(), config.txtLink());
+    QCOMPARE(config.findChild<QLabel *>(QStringLiteral("Label1(0)"))->text(), QStringLiteral("Title:"));
+    QCOMPARE(config.findChild<QGroupBox *>(QStringLiteral("Frame1"))->title(), QString());
+}
+
+void TestCustomDialogs::setupPromptFitsTheScreenAndNamesItsBox()
+{
+    const std::unique_ptr<QInputDialog> box = makeInputBox(nullptr, SetupPrompt::title(), SetupPrompt::promptText(),
+                                                           QStringLiteral("AUTO"), SetupPrompt::boxName());
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    const QRect available = box->screen()->availableGeometry();
+    QVERIFY2(box->frameGeometry().width() <= available.width(), qPrintable(QString::number(box->width())));
+    QVERIFY(box->frameGeometry().height() <= available.height());
+    auto *edit = box->findChild<QLineEdit *>();
+    QVERIFY(edit);
+    QCOMPARE(QAccessible::queryAccessibleInterface(edit)->text(QAccessible::Name), QStringLiteral("Viewer program"));
+    QCOMPARE(box->labelText(), SetupPrompt::promptText());
+    QCOMPARE(box->textValue(), QStringLiteral("AUTO"));
+    // Every button lies within the box.
+    for (const QPushButton *button : box->findChildren<QPushButton *>())
+        QVERIFY(box->rect().contains(button->geometry()));
 }
 
 void TestCustomDialogs::firstOpenLoadsThenOkSaves()

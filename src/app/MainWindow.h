@@ -7,6 +7,7 @@
 #include "transfer/TransferView.h"
 
 #include <QMainWindow>
+#include <QMargins>
 #include <QStringList>
 #include <array>
 #include <memory>
@@ -20,12 +21,16 @@ class QTabWidget;
 
 namespace skyvane {
 
+class CapsPanel;
+class ClockPanel;
 class CustomReports;
 class IPPort;
+class KeyboardLocks;
 class OutputPane;
 class ReportBox;
 class ReportTransfer;
 class SpinButton;
+class StatusTextPanel;
 struct Platform;
 
 // The main window: five tabs of report choices, Get Report and Print, the
@@ -70,6 +75,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -81,8 +87,12 @@ private:
     void setFocusOrder();
     QWidget *addTab(const QString &caption, const QString &iconName);
     ReportBox *addBox(QWidget *page, const char *name, QRect twipsRect, const QString &text);
+    void onTabPage(QWidget *control, QRect twipsRect);
+    void placeTabControls();
+    void nameControls();
 
-    void centreOnScreen();
+    void placeOuterWindow();
+    void followFrame();
     void fillLists();
     void readSettings();
     void writeSettings();
@@ -95,8 +105,7 @@ private:
     void stepStormYear(int delta);
     void cleanUpHurricaneName();
     void openCustomReports();
-    void updateClock();
-    void noteKeyForCapsLock(const QKeyEvent *key);
+    bool movesOnWithEnter(const QObject *watched) const;
 
     const Platform &m_platform;
     Twips m_twips;
@@ -115,11 +124,18 @@ private:
     OutputPane *m_output = nullptr;
     QWidget *m_central = nullptr;
 
-    QLabel *m_statusText = nullptr;
-    QString m_statusTextValue;
-    QLabel *m_date = nullptr;
-    QLabel *m_time = nullptr;
-    QLabel *m_caps = nullptr;
+    // Controls on the tab pages and their places within the tab control.
+    QList<QPair<QWidget *, QRect>> m_tabControls;
+    // The window frame's margins when the outer size was last applied;
+    // settled once a window manager has reported a frame.
+    QMargins m_appliedFrame;
+    bool m_frameSettled = false;
+
+    std::unique_ptr<KeyboardLocks> m_keyboardLocks;
+    StatusTextPanel *m_statusText = nullptr;
+    ClockPanel *m_date = nullptr;
+    ClockPanel *m_time = nullptr;
+    CapsPanel *m_caps = nullptr;
     QLabel *m_progress = nullptr;
 
     QAction *m_getReportAction = nullptr;

@@ -2,7 +2,10 @@
 
 #include "DialogPlacement.h"
 
+#include <QAbstractButton>
 #include <QFont>
+#include <QLineEdit>
+#include <algorithm>
 #include <QWidget>
 
 namespace skyvane {
@@ -24,9 +27,30 @@ void placeControl(QWidget *control, const QRect &twips)
     if (twips.isEmpty()) {
         control->adjustSize(); // sized to its text
         control->move(pixels.topLeft());
-    } else {
-        control->setGeometry(pixels);
+        return;
     }
+    // Where the font at hand is wider or taller than the design's, a
+    // control grows to hold its text: a button or option in both
+    // directions, a text box in height.
+    QSize size = pixels.size();
+    if (qobject_cast<QAbstractButton *>(control))
+        size = size.expandedTo(control->sizeHint());
+    else if (qobject_cast<QLineEdit *>(control))
+        size.setHeight(std::max(size.height(), control->sizeHint().height()));
+    control->setGeometry(QRect(pixels.topLeft(), size));
+}
+
+void growToHoldChildren(QWidget *frame)
+{
+    // What the children need is their text, not the width they were given.
+    int right = 0;
+    int bottom = 0;
+    for (const QWidget *child : frame->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        right = std::max(right, child->x() + child->sizeHint().width());
+        bottom = std::max(bottom, child->y() + child->sizeHint().height());
+    }
+    const QMargins margins = frame->contentsMargins();
+    frame->resize(frame->size().expandedTo(QSize(right + margins.right(), bottom + margins.bottom())));
 }
 
 } // namespace skyvane
