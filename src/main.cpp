@@ -13,6 +13,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Skyvane"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Skyvane"));
 
     skyvane::QtPrompter prompter;
     skyvane::DesktopLauncher launcher;
