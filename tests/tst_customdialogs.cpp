@@ -42,7 +42,7 @@ OutputArea exampleArea()
 {
     OutputArea area;
     area.windowTopLeft = QPoint(1000, 2000);
-    area.output = QRect(0, 1560, 9000, 3000);
+    area.output = QRect(0, 1560, 9000, 4500);
     area.statusBarHeight = 300;
     return area;
 }
@@ -84,7 +84,13 @@ void checkPlace(const QWidget *control, const QRect &design)
 {
     QCOMPARE(control->pos(), design.topLeft());
     QVERIFY(control->width() >= design.width() && control->height() >= design.height());
-    if (qobject_cast<const QAbstractButton *>(control)) {
+    if (auto *button = qobject_cast<const QPushButton *>(control)) {
+        // Grown no further than its caption needs.
+        QString caption = button->text();
+        caption.remove(QLatin1Char('&'));
+        QVERIFY(control->width() == design.width()
+                || control->width() <= button->fontMetrics().horizontalAdvance(caption) * 2);
+    } else if (qobject_cast<const QAbstractButton *>(control)) {
         QCOMPARE(control->size(), design.size().expandedTo(control->sizeHint()));
     } else if (qobject_cast<const QGroupBox *>(control)) {
         // Grown to hold its options' texts, yet clear of the buttons beside it.
@@ -149,6 +155,7 @@ private slots:
     void placementFromTheFrameKnownAtThatMoment_data();
     void placementFromTheFrameKnownAtThatMoment();
     void placementHoldsTheSizeBeforeTheFrameIsKnown();
+    void dialogOverASmallPaneStillHoldsItsControls();
     void everyControlHasTheNameAPersonWouldSay_data();
     void everyControlHasTheNameAPersonWouldSay();
     void setupPromptFitsTheScreenAndNamesItsBox();
@@ -330,13 +337,14 @@ void TestCustomDialogs::focusOrderAndDefaults()
 
 void TestCustomDialogs::placementOverOutput()
 {
-    const QRect twips(1050, 4085, 9000, 3000);
+    const QRect twips(1050, 4085, 9000, 4500);
     QCOMPARE(placementOnActivation(exampleArea()), twips);
-    QCOMPARE(placementOnLoad(exampleArea()), QRect(0, 1260, 9000, 3000));
+    QCOMPARE(placementOnLoad(exampleArea()), QRect(0, 1260, 9000, 4500));
     // 15 twips to the pixel at 96 dots per inch.
     QCOMPARE(twipsToPixels(1050, 96), 70);
     QCOMPARE(twipsToPixels(4085, 96), 272);
     QCOMPARE(twipsToPixels(9000, 96), 600);
+    QCOMPARE(twipsToPixels(4500, 96), 300);
     QCOMPARE(pixelsToTwips(70, 96), 1050);
 
     putFile(ThreeEntries);
@@ -400,6 +408,21 @@ void TestCustomDialogs::placementHoldsTheSizeBeforeTheFrameIsKnown()
     placeWindow(&dialog, placementOnActivation(exampleArea()));
     QCOMPARE(dialog.frameGeometry(), shown);
     QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+}
+
+void TestCustomDialogs::dialogOverASmallPaneStillHoldsItsControls()
+{
+    OutputArea small = exampleArea();
+    small.output.setHeight(1500); // 100 pixels: less than the buttons' row needs
+    CustomReportsDialog dialog(m_platform, [small] { return small; });
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.frameGeometry().width(), twipsToPixels(9000, dialog.logicalDpiX()));
+    for (const QWidget *control : dialog.findChildren<QPushButton *>())
+        QVERIFY2(dialog.rect().contains(control->geometry()), qPrintable(control->objectName()));
+    // The buttons of the row lie side by side, none over another.
+    QVERIFY(dialog.btnAdd()->geometry().right() < dialog.btnDelete()->x());
+    QVERIFY(dialog.btnDelete()->geometry().right() < dialog.btnEdit()->x() + 3);
 }
 
 void TestCustomDialogs::everyControlHasTheNameAPersonWouldSay_data()

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QFont>
 #include <QLineEdit>
+#include <QPushButton>
 #include <algorithm>
 #include <QWidget>
 
@@ -21,6 +22,22 @@ void applyDialogFont(QWidget *dialog)
     dialog->setFont(font);
 }
 
+namespace {
+
+// What a push button needs for its caption alone: the style's minimum
+// width for buttons is no text and would push the buttons of a row over
+// one another.
+QSize textSize(const QPushButton *button)
+{
+    const QFontMetrics metrics = button->fontMetrics();
+    QString caption = button->text();
+    caption.remove(QLatin1Char('&'));
+    const int padding = metrics.averageCharWidth() * 2;
+    return {metrics.horizontalAdvance(caption) + padding, metrics.height() + padding / 2};
+}
+
+} // namespace
+
 void placeControl(QWidget *control, const QRect &twips)
 {
     const QRect pixels = twipsToPixels(twips, control);
@@ -33,7 +50,9 @@ void placeControl(QWidget *control, const QRect &twips)
     // control grows to hold its text: a button or option in both
     // directions, a text box in height.
     QSize size = pixels.size();
-    if (qobject_cast<QAbstractButton *>(control))
+    if (auto *button = qobject_cast<QPushButton *>(control))
+        size = size.expandedTo(textSize(button));
+    else if (qobject_cast<QAbstractButton *>(control))
         size = size.expandedTo(control->sizeHint());
     else if (qobject_cast<QLineEdit *>(control))
         size.setHeight(std::max(size.height(), control->sizeHint().height()));

@@ -85,8 +85,14 @@ void placeWindow(QWidget *window, const QRect &twips)
 {
     const QScreen *screen = window->screen();
     const QMargins frame = knownFrameMargins(window);
-    const QRect client = clientPlacement(twipsToPixels(twips, window), frame,
-                                         screen ? screen->availableGeometry() : QRect());
+    QRect outer = twipsToPixels(twips, window);
+    // Never smaller than its controls: a pane too small for them would cut
+    // the buttons off. The controls keep the margin they have on the left.
+    const QRect controls = window->childrenRect();
+    if (controls.isValid())
+        outer.setSize(outer.size().expandedTo(
+            QSize(controls.right() + 1 + controls.left(), controls.bottom() + 1 + controls.top()).grownBy(frame)));
+    const QRect client = clientPlacement(outer, frame, screen ? screen->availableGeometry() : QRect());
     window->setFixedSize(client.size());
     // move() places the frame's corner.
     window->move(client.topLeft() - QPoint(frame.left(), frame.top()));

@@ -48,7 +48,8 @@ QMargins knownFrameMargins(const QWidget *window);
 QRect clientPlacement(const QRect &outer, const QMargins &frame, const QRect &available);
 
 // Moves and sizes a top-level widget to an outer rectangle in twips, from
-// the frame known at that moment, and holds that size.
+// the frame known at that moment, and holds that size; the window never
+// gets smaller than its controls need.
 void placeWindow(QWidget *window, const QRect &twips);
 
 } // namespace skyvane
