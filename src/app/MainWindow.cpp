@@ -2,6 +2,7 @@
 
 #include "Icons.h"
 #include "NameCase.h"
+#include "OuterPlacement.h"
 #include "OutputPane.h"
 #include "ReportBox.h"
 #include "SavedSelections.h"
@@ -10,7 +11,6 @@
 #include "StatusPanels.h"
 #include "custom/CustomReports.h"
 #include "custom/CustomReportsDialog.h"
-#include "custom/DialogPlacement.h"
 #include "platform/Clock.h"
 #include "platform/IPPort.h"
 #include "platform/KeyboardLocks.h"
@@ -99,6 +99,7 @@ MainWindow::MainWindow(const Platform &platform, QWidget *parent)
     setWindowTitle(QStringLiteral("Weather Information"));
     setWindowIcon(icon(QStringLiteral("island")));
     setFont(windowFont());
+    m_outerPlacement = new OuterPlacement(this, m_twips.size(9465, 6480));
 
     m_central = new QWidget(this);
     setCentralWidget(m_central);
@@ -359,9 +360,9 @@ void MainWindow::setFocusOrder()
 bool MainWindow::startUp()
 {
     try {
-        placeOuterWindow();
+        m_outerPlacement->apply();
         show();
-        followFrame(); // where the frame is known at once
+        m_outerPlacement->followFrame(); // where the frame is known at once
         fillLists();
         readSettings();
         if (!QDir::setCurrent(m_platform.programFolder))
@@ -396,46 +397,6 @@ void MainWindow::closeEvent(QCloseEvent *event)
         m_platform.programEnd->endNow(1);
     }
     event->accept();
-}
-
-void MainWindow::placeOuterWindow()
-{
-    // The outer size is the window's with its frame; the frame's share
-    // comes off the client area.
-    const QSize outer = m_twips.size(9465, 6480);
-    m_appliedFrame = knownFrameMargins(this);
-    resize(outer.shrunkBy(m_appliedFrame));
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    move(screen.x() + (screen.width() - outer.width()) / 2, screen.y() + (screen.height() - outer.height()) / 2);
-}
-
-void MainWindow::followFrame()
-{
-    if (m_frameSettled || isMaximized() || isMinimized())
-        return;
-    const QMargins frame = knownFrameMargins(this);
-    if (frame == m_appliedFrame)
-        return;
-    placeOuterWindow();
-    m_frameSettled = !frame.isNull();
-}
-
-bool MainWindow::event(QEvent *event)
-{
-    // A window manager frames the window after it is shown: the outer size
-    // and the centring follow once, as soon as the frame is known.
-    switch (event->type()) {
-    case QEvent::Move:
-    case QEvent::Resize:
-    case QEvent::Expose:
-    case QEvent::WindowActivate:
-        if (isVisible())
-            followFrame();
-        break;
-    default:
-        break;
-    }
-    return QMainWindow::event(event);
 }
 
 void MainWindow::fillLists()

@@ -7,7 +7,6 @@
 #include "transfer/TransferView.h"
 
 #include <QMainWindow>
-#include <QMargins>
 #include <QStringList>
 #include <array>
 #include <memory>
@@ -26,6 +25,7 @@ class ClockPanel;
 class CustomReports;
 class IPPort;
 class KeyboardLocks;
+class OuterPlacement;
 class OutputPane;
 class ReportBox;
 class ReportTransfer;
@@ -75,7 +75,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -91,8 +90,6 @@ private:
     void placeTabControls();
     void nameControls();
 
-    void placeOuterWindow();
-    void followFrame();
     void fillLists();
     void readSettings();
     void writeSettings();
@@ -126,10 +123,7 @@ private:
 
     // Controls on the tab pages and their places within the tab control.
     QList<QPair<QWidget *, QRect>> m_tabControls;
-    // The window frame's margins when the outer size was last applied;
-    // settled once a window manager has reported a frame.
-    QMargins m_appliedFrame;
-    bool m_frameSettled = false;
+    OuterPlacement *m_outerPlacement = nullptr;
 
     std::unique_ptr<KeyboardLocks> m_keyboardLocks;
     StatusTextPanel *m_statusText = nullptr;
