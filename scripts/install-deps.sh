@@ -5,7 +5,7 @@
 #                            the Debian package's tools and validators)
 set -euo pipefail
 
-packages=(build-essential cmake qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev fonts-dejavu-core fonts-liberation)
+packages=(build-essential cmake qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev pkg-config libxkbcommon-x11-dev libxcb-xkb-dev fonts-dejavu-core fonts-liberation)
 if [[ "${1:-}" == "--tests" ]]; then
   packages+=(gophernicus socat nginx-light dpkg-dev file desktop-file-utils appstream poppler-utils)
 fi

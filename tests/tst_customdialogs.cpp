@@ -8,8 +8,13 @@
 #include "custom/DialogPlacement.h"
 #include "custom/LinkListWidget.h"
 #include "platform/Platform.h"
+#include "platform/Prompter.h"
+#include "transfer/SetupPrompt.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QInputDialog>
+#include <QScreen>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -37,7 +42,7 @@ OutputArea exampleArea()
 {
     OutputArea area;
     area.windowTopLeft = QPoint(1000, 2000);
-    area.output = QRect(0, 1560, 9000, 3000);
+    area.output = QRect(0, 1560, 9000, 4500);
     area.statusBarHeight = 300;
     return area;
 }
@@ -72,6 +77,30 @@ public:
 
     QStringList stuck;
 };
+
+// A control at its place: the design's size, or larger where the font at
+// hand needs more to hold the control's text.
+void checkPlace(const QWidget *control, const QRect &design)
+{
+    QCOMPARE(control->pos(), design.topLeft());
+    QVERIFY(control->width() >= design.width() && control->height() >= design.height());
+    if (auto *button = qobject_cast<const QPushButton *>(control)) {
+        // Grown no further than its caption needs.
+        QString caption = button->text();
+        caption.remove(QLatin1Char('&'));
+        QVERIFY(control->width() == design.width()
+                || control->width() <= button->fontMetrics().horizontalAdvance(caption) * 2);
+    } else if (qobject_cast<const QAbstractButton *>(control)) {
+        QCOMPARE(control->size(), design.size().expandedTo(control->sizeHint()));
+    } else if (qobject_cast<const QGroupBox *>(control)) {
+        // Grown to hold its options' texts, yet clear of the buttons beside it.
+        const QWidget *ok = control->parentWidget()->findChild<QWidget *>(QStringLiteral("btnOK"));
+        QVERIFY(control->geometry().right() < ok->x());
+    } else {
+        QCOMPARE(control->width(), design.width());
+        QCOMPARE(control->height(), std::max(design.height(), control->sizeHint().height()));
+    }
+}
 
 void click(QAbstractButton *button)
 {
@@ -123,6 +152,13 @@ private slots:
     void addEditUrlLayout();
     void focusOrderAndDefaults();
     void placementOverOutput();
+    void placementFromTheFrameKnownAtThatMoment_data();
+    void placementFromTheFrameKnownAtThatMoment();
+    void placementHoldsTheSizeBeforeTheFrameIsKnown();
+    void dialogOverASmallPaneStillHoldsItsControls();
+    void everyControlHasTheNameAPersonWouldSay_data();
+    void everyControlHasTheNameAPersonWouldSay();
+    void setupPromptFitsTheScreenAndNamesItsBox();
     void firstOpenLoadsThenOkSaves();
     void cancelKeepsSelectionUnsaved();
     void closingWithoutFile_data();
@@ -224,7 +260,7 @@ void TestCustomDialogs::customReportsLayout()
     QVERIFY(control);
     if (auto *button = qobject_cast<QPushButton *>(control))
         QCOMPARE(button->text(), caption);
-    QCOMPARE(control->geometry(), twipsToPixels(twips, &dialog));
+    checkPlace(control, twipsToPixels(twips, &dialog));
     QCOMPARE(control->font().family(), QStringLiteral("MS Sans Serif"));
     QCOMPARE(control->font().pointSizeF(), 9.75);
     QVERIFY(!control->font().bold() && !control->font().italic());
@@ -270,7 +306,10 @@ void TestCustomDialogs::addEditUrlLayout()
     if (twips.isEmpty())
         QCOMPARE(control->pos(), pixels.topLeft());
     else
-        QCOMPARE(control->geometry(), pixels);
+        checkPlace(control, pixels);
+    // A frame holds the texts of its options.
+    if (auto *option = qobject_cast<QRadioButton *>(control))
+        QVERIFY(option->x() + option->sizeHint().width() <= option->parentWidget()->contentsRect().right() + 1);
     QCOMPARE(control->font().family(), QStringLiteral("MS Sans Serif"));
     QCOMPARE(control->font().pointSizeF(), 9.75);
 }
@@ -298,13 +337,14 @@ void TestCustomDialogs::focusOrderAndDefaults()
 
 void TestCustomDialogs::placementOverOutput()
 {
-    const QRect twips(1050, 4085, 9000, 3000);
+    const QRect twips(1050, 4085, 9000, 4500);
     QCOMPARE(placementOnActivation(exampleArea()), twips);
-    QCOMPARE(placementOnLoad(exampleArea()), QRect(0, 1260, 9000, 3000));
+    QCOMPARE(placementOnLoad(exampleArea()), QRect(0, 1260, 9000, 4500));
     // 15 twips to the pixel at 96 dots per inch.
     QCOMPARE(twipsToPixels(1050, 96), 70);
     QCOMPARE(twipsToPixels(4085, 96), 272);
     QCOMPARE(twipsToPixels(9000, 96), 600);
+    QCOMPARE(twipsToPixels(4500, 96), 300);
     QCOMPARE(pixelsToTwips(70, 96), 1050);
 
     putFile(ThreeEntries);
@@ -312,7 +352,7 @@ void TestCustomDialogs::placementOverOutput()
     QList<QRect> expected;
     auto record = [&](QWidget *dialog) {
         placed << QRect(dialog->frameGeometry().topLeft(), dialog->frameGeometry().size());
-        expected << twipsToPixels(twips, dialog);
+        expected << clientPlacement(twipsToPixels(twips, dialog), QMargins(), dialog->screen()->availableGeometry());
     };
     m_driver.when("frmCustom", [&](QWidget *custom) {
         record(custom);
@@ -329,6 +369,120 @@ void TestCustomDialogs::placementOverOutput()
     reports().open();
     QCOMPARE(placed.size(), 3);
     QCOMPARE(placed, expected);
+}
+
+void TestCustomDialogs::placementFromTheFrameKnownAtThatMoment_data()
+{
+    QTest::addColumn<QRect>("outer");
+    QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<QRect>("client");
+    const QRect screen(0, 0, 800, 600);
+    QTest::newRow("no frame yet") << QRect(70, 272, 631, 288) << QMargins() << QRect(70, 272, 631, 288);
+    QTest::newRow("decorated") << QRect(70, 272, 631, 288) << QMargins(1, 23, 1, 1) << QRect(71, 295, 629, 264);
+    QTest::newRow("past the right edge") << QRect(400, 100, 631, 288) << QMargins() << QRect(169, 100, 631, 288);
+    QTest::newRow("larger than the screen") << QRect(-20, 0, 1262, 900) << QMargins(1, 23, 1, 1)
+                                            << QRect(1, 23, 798, 576);
+}
+
+void TestCustomDialogs::placementFromTheFrameKnownAtThatMoment()
+{
+    QFETCH(QRect, outer);
+    QFETCH(QMargins, frame);
+    QFETCH(QRect, client);
+    QCOMPARE(clientPlacement(outer, frame, QRect(0, 0, 800, 600)), client);
+}
+
+void TestCustomDialogs::placementHoldsTheSizeBeforeTheFrameIsKnown()
+{
+    // Not yet shown, so no frame is known: the outer size is the size.
+    AddEditUrlDialog dialog(&m_prompter, [] { return exampleArea(); });
+    QCOMPARE(knownFrameMargins(&dialog), QMargins());
+    const QRect available = dialog.screen()->availableGeometry();
+    const QRect expected = clientPlacement(twipsToPixels(placementOnLoad(exampleArea()), &dialog), {}, available);
+    QCOMPARE(dialog.size(), expected.size());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QRect shown = clientPlacement(twipsToPixels(placementOnActivation(exampleArea()), &dialog), {}, available);
+    QCOMPARE(dialog.frameGeometry(), shown);
+    // Held: placing it again gives the same size, never twice it.
+    placeWindow(&dialog, placementOnActivation(exampleArea()));
+    QCOMPARE(dialog.frameGeometry(), shown);
+    QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+}
+
+void TestCustomDialogs::dialogOverASmallPaneStillHoldsItsControls()
+{
+    OutputArea small = exampleArea();
+    small.output.setHeight(1500); // 100 pixels: less than the buttons' row needs
+    CustomReportsDialog dialog(m_platform, [small] { return small; });
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.frameGeometry().width(), twipsToPixels(9000, dialog.logicalDpiX()));
+    for (const QWidget *control : dialog.findChildren<QPushButton *>())
+        QVERIFY2(dialog.rect().contains(control->geometry()), qPrintable(control->objectName()));
+    // The buttons of the row lie side by side, none over another.
+    QVERIFY(dialog.btnAdd()->geometry().right() < dialog.btnDelete()->x());
+    QVERIFY(dialog.btnDelete()->geometry().right() < dialog.btnEdit()->x() + 3);
+}
+
+void TestCustomDialogs::everyControlHasTheNameAPersonWouldSay_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("lstLinks") << "frmCustom" << "lstLinks" << "Custom reports";
+    QTest::newRow("btnAdd") << "frmCustom" << "btnAdd" << "Add";
+    QTest::newRow("btnDelete") << "frmCustom" << "btnDelete" << "Delete";
+    QTest::newRow("btnEdit") << "frmCustom" << "btnEdit" << "Edit";
+    QTest::newRow("Custom btnOK") << "frmCustom" << "btnOK" << "OK";
+    QTest::newRow("Custom btnCancel") << "frmCustom" << "btnCancel" << "Cancel";
+    QTest::newRow("txtTitle") << "frmConfig" << "txtTitle" << "Title";
+    QTest::newRow("txtLink") << "frmConfig" << "txtLink" << "URL";
+    QTest::newRow("Frame1") << "frmConfig" << "Frame1" << "Link type";
+    QTest::newRow("optFileType(1)") << "frmConfig" << "optFileType(1)" << "Gopher Text";
+    QTest::newRow("optFileType(4)") << "frmConfig" << "optFileType(4)" << "HTTP Image";
+    QTest::newRow("Config btnOK") << "frmConfig" << "btnOK" << "OK";
+    QTest::newRow("Config btnCancel") << "frmConfig" << "btnCancel" << "Cancel";
+}
+
+void TestCustomDialogs::everyControlHasTheNameAPersonWouldSay()
+{
+    QFETCH(QString, dialog);
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    CustomReportsDialog custom(m_platform, {});
+    AddEditUrlDialog config(&m_prompter, {});
+    QWidget *window = dialog == QLatin1String("frmCustom") ? static_cast<QWidget *>(&custom) : &config;
+    auto *widget = window->findChild<QWidget *>(control);
+    QVERIFY(widget);
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(face);
+    QCOMPARE(face->text(QAccessible::Name), name);
+    // The labels name their boxes and lend them their access keys; the
+    // visible texts are the design's.
+    QCOMPARE(config.findChild<QLabel *>(QStringLiteral("Label1(0)"))->buddy(), config.txtTitle());
+    QCOMPARE(config.findChild<QLabel *>(QStringLiteral("Label1(1)"))->buddy(), config.txtLink());
+    QCOMPARE(config.findChild<QLabel *>(QStringLiteral("Label1(0)"))->text(), QStringLiteral("Title:"));
+    QCOMPARE(config.findChild<QGroupBox *>(QStringLiteral("Frame1"))->title(), QString());
+}
+
+void TestCustomDialogs::setupPromptFitsTheScreenAndNamesItsBox()
+{
+    const std::unique_ptr<QInputDialog> box = makeInputBox(nullptr, SetupPrompt::title(), SetupPrompt::promptText(),
+                                                           QStringLiteral("AUTO"), SetupPrompt::boxName());
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    const QRect available = box->screen()->availableGeometry();
+    QVERIFY2(box->frameGeometry().width() <= available.width(), qPrintable(QString::number(box->width())));
+    QVERIFY(box->frameGeometry().height() <= available.height());
+    auto *edit = box->findChild<QLineEdit *>();
+    QVERIFY(edit);
+    QCOMPARE(QAccessible::queryAccessibleInterface(edit)->text(QAccessible::Name), QStringLiteral("Viewer program"));
+    QCOMPARE(box->labelText(), SetupPrompt::promptText());
+    QCOMPARE(box->textValue(), QStringLiteral("AUTO"));
+    // Every button lies within the box.
+    for (const QPushButton *button : box->findChildren<QPushButton *>())
+        QVERIFY(box->rect().contains(button->geometry()));
 }
 
 void TestCustomDialogs::firstOpenLoadsThenOkSaves()

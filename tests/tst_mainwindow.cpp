@@ -2,15 +2,20 @@
 #include "WindowHarness.h"
 #include "app/OutputPane.h"
 #include "app/ReportBox.h"
+#include "app/NameCase.h"
 #include "app/SavedSelections.h"
+#include "app/StatusPanels.h"
+#include "platform/KeyboardLocks.h"
 #include "custom/CustomReports.h"
 #include "custom/CustomReportsDialog.h"
 #include "platform/IPPort.h"
 #include "transfer/ReportTransfer.h"
 
+#include <QAccessible>
 #include <QDialog>
 #include <QDir>
 #include <QListView>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QFile>
 #include <QLabel>
@@ -40,6 +45,29 @@ template <typename T = QWidget> T *child(MainWindow &w, const char *name)
 }
 
 QString boxText(MainWindow &w, const char *name) { return child<QComboBox>(w, name)->currentText(); }
+
+// The name a screen reader says: that of the label naming the control
+// where there is one (how combo boxes are named on Linux), else its own.
+QString accessibleName(QWidget *widget)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
+    if (!face)
+        return QStringLiteral("<none>");
+    const auto labels = face->relations(QAccessible::Label);
+    return labels.isEmpty() ? face->text(QAccessible::Name) : labels.first().first->text(QAccessible::Name);
+}
+
+// A keyboard whose Caps Lock the test sets.
+class SetLocks : public KeyboardLocks {
+public:
+    std::optional<bool> caps;
+    mutable int asked = 0;
+    std::optional<bool> capsLock() const override
+    {
+        ++asked;
+        return caps;
+    }
+};
 
 } // namespace
 
@@ -219,6 +247,205 @@ private slots:
         QCOMPARE(city->currentText(), QStringLiteral("Tampa Bay"));
     }
 
+    void startUpFocusIsInTheFirstBoxOfTheTabInFront()
+    {
+        MainWindow &w = start();
+        QCOMPARE(QApplication::focusWidget(), child(w, "Report(3)"));
+    }
+
+    void boxesSitWhereTheLayoutPlacesThemBelowTheMeasuredTabRow()
+    {
+        MainWindow &w = start();
+        auto *tabs = child<QTabWidget>(w, "WeatherTabs");
+        for (int tab = 0; tab < 5; ++tab) {
+            tabs->setCurrentIndex(tab);
+            QCoreApplication::processEvents();
+            for (const char *name : {"Report(1)", "State", "City", "Report(2)", "Report(3)", "Report(4)",
+                                     "HurricaneName", "StormYear", "SpinButton1", "Report(5)"}) {
+                QWidget *control = child(w, name);
+                if (!control->isVisible())
+                    continue;
+                QCOMPARE(control->mapTo(tabs, QPoint(0, 0)).y(), w.twips().px(960));
+                // Never lower than its text, and within the tab control.
+                QVERIFY(control->height() >= w.twips().px(315));
+                QVERIFY(control->mapTo(tabs, QPoint(0, control->height())).y() <= tabs->height());
+            }
+        }
+        QCOMPARE(child(w, "SpinButton1")->height(), child(w, "StormYear")->height());
+    }
+
+    void outerSizeIsTheLayoutsAndButtonsHoldTheirText()
+    {
+        MainWindow &w = start();
+        QCOMPARE(w.frameGeometry().size(), w.twips().size(9465, 6480));
+        for (const char *name : {"GetReport", "PrintReport"}) {
+            auto *button = child<QPushButton>(w, name);
+            QVERIFY(button->width() >= button->sizeHint().width());
+            QVERIFY(button->geometry().right() < w.centralWidget()->width());
+        }
+    }
+
+    void statusPanelKeepsItsWidthWithALongText()
+    {
+        MainWindow &w = start();
+        auto *panel = child<StatusTextPanel>(w, "StatusText");
+        const int width = panel->width();
+        QVERIFY2(width <= w.twips().px(6500) && width >= w.twips().px(6500) - 4, qPrintable(QString::number(width)));
+        const QString longText = QStringLiteral("Track-Data for STORM ").repeated(12) + QStringLiteral("end");
+        w.setStatusText(longText);
+        QCoreApplication::processEvents();
+        QCOMPARE(w.statusText(), longText); // the status text stays whole
+        QCOMPARE(panel->width(), width);
+        QVERIFY2(panel->geometry().right() < child(w, "Date")->geometry().left(),
+                 qPrintable(QStringLiteral("%1 %2").arg(panel->geometry().right()).arg(child(w, "Date")->geometry().left())));
+        QVERIFY(panel->shownText().endsWith(QChar(0x2026)));
+        QVERIFY(panel->fontMetrics().horizontalAdvance(panel->shownText()) <= panel->contentsRect().width());
+    }
+
+    void timePanelShowsHoursAndMinutes_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::newRow("C (C.UTF-8)") << QLocale::c();
+        QTest::newRow("en_US") << QLocale(QLocale::English, QLocale::UnitedStates);
+        QTest::newRow("de_DE") << QLocale(QLocale::German, QLocale::Germany);
+        QTest::newRow("fi_FI") << QLocale(QLocale::Finnish, QLocale::Finland);
+        QTest::newRow("ko_KR") << QLocale(QLocale::Korean, QLocale::SouthKorea);
+        QTest::newRow("ar_EG") << QLocale(QLocale::Arabic, QLocale::Egypt);
+    }
+    void timePanelShowsHoursAndMinutes()
+    {
+        QFETCH(QLocale, locale);
+        const QString text = ClockPanel::timeText(QTime(13, 7, 42), locale);
+        QVERIFY2(text.contains(locale.toString(QTime(13, 7), QStringLiteral("mm"))), qPrintable(text));
+        QVERIFY2(!text.contains(locale.toString(42)), qPrintable(text));
+        QVERIFY2(text.contains(locale.toString(13)) || text.contains(locale.toString(1)), qPrintable(text));
+    }
+
+    void timePanelUnderTheCLocale()
+    {
+        QLocale::setDefault(QLocale::c());
+        MainWindow &w = start();
+        const QString shown = child<QLabel>(w, "Time")->text();
+        QLocale::setDefault(QLocale::system());
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d$")).match(shown).hasMatch(), qPrintable(shown));
+    }
+
+    void capsPanelAsksTheKeyboard()
+    {
+        QWidget window;
+        SetLocks locks;
+        auto *panel = new CapsPanel(locks, 40, &window);
+        auto *box = new QLineEdit(&window);
+        window.show();
+        QVERIFY(!panel->isLit()); // unknown: dimmed
+        locks.caps = true;
+        QTest::keyPress(box, Qt::Key_CapsLock);
+        QVERIFY(panel->isLit());
+        // Letters typed tell nothing: the keyboard is asked, not guessed.
+        locks.asked = 0;
+        QTest::keyClicks(box, "aB");
+        QCOMPARE(locks.asked, 0);
+        QVERIFY(panel->isLit());
+        locks.caps = false;
+        QTest::keyRelease(box, Qt::Key_CapsLock);
+        QVERIFY(!panel->isLit());
+        // A lock changed while another program had the keyboard shows on activation.
+        locks.caps = true;
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(&window, &activate);
+        QVERIFY(panel->isLit());
+        QCOMPARE(panel->text(), QStringLiteral("CAPS"));
+    }
+
+    void enterMovesOnInTheNineBoxesOnly_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("to"); // empty: the focus stays
+        const int keypad = Qt::KeypadModifier;
+        QTest::newRow("keypad Enter in Report(1)") << 0 << "Report(1)" << int(Qt::Key_Enter) << keypad << "State";
+        QTest::newRow("keypad Enter in City") << 0 << "City" << int(Qt::Key_Enter) << keypad << "GetReport";
+        QTest::newRow("keypad Enter in HurricaneName") << 3 << "HurricaneName" << int(Qt::Key_Enter) << keypad << "StormYear";
+        QTest::newRow("Enter in StormYear") << 3 << "StormYear" << int(Qt::Key_Return) << 0 << "SpinButton1";
+        QTest::newRow("Enter in Report(5)") << 4 << "Report(5)" << int(Qt::Key_Return) << 0 << "Output";
+        QTest::newRow("Enter on GetReport") << 0 << "GetReport" << int(Qt::Key_Return) << 0 << "";
+        QTest::newRow("keypad Enter on GetReport") << 0 << "GetReport" << int(Qt::Key_Enter) << keypad << "";
+        QTest::newRow("Enter in Output") << 0 << "Output" << int(Qt::Key_Return) << 0 << "";
+        QTest::newRow("Enter on the tab row") << 0 << "qt_tabwidget_tabbar" << int(Qt::Key_Return) << 0 << "";
+        QTest::newRow("Enter on the arrows") << 3 << "SpinButton1" << int(Qt::Key_Return) << 0 << "";
+        QTest::newRow("Shift+Enter in State") << 0 << "State" << int(Qt::Key_Return) << int(Qt::ShiftModifier) << "";
+    }
+    void enterMovesOnInTheNineBoxesOnly()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, from);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, to);
+        MainWindow &w = start();
+        w.setPaneText("reply\r\n");
+        child<QTabWidget>(w, "WeatherTabs")->setCurrentIndex(tab);
+        QWidget *start = child(w, from.toLatin1().constData());
+        start->setFocus();
+        QCOMPARE(QApplication::focusWidget(), start);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(QApplication::focusWidget()->objectName(), to.isEmpty() ? from : to);
+        QVERIFY(!w.port().connected()); // no request started
+        QCOMPARE(w.paneText(), QByteArray("reply\r\n"));
+    }
+
+    void hurricaneNameCleanUp_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("cleaned");
+        QTest::newRow("mixed case") << "aNDREW" << "Andrew";
+        QTest::newRow("Latin-1 capital") << QString::fromUtf8("éLOÏSE") << QString::fromUtf8("Éloïse");
+        QTest::newRow("capital of ÿ outside Latin-1") << QString::fromUtf8("ÿVES") << QString::fromUtf8("ÿves");
+        QTest::newRow("capital of µ outside Latin-1") << QString::fromUtf8("µU") << QString::fromUtf8("µu");
+        QTest::newRow("ß has no one-letter capital") << QString::fromUtf8("ßTORM") << QString::fromUtf8("ßtorm");
+        QTest::newRow("one character") << "x" << "X";
+        QTest::newRow("digits and blanks") << "2 bOB" << "2 bob";
+    }
+    void hurricaneNameCleanUp()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, cleaned);
+        QCOMPARE(nameCase(typed), cleaned);
+        QCOMPARE(nameCase(typed).size(), typed.size());
+    }
+
+    void everyControlHasTheNameAPersonWouldSay_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("name");
+        for (int i = 1; i <= 5; ++i)
+            QTest::newRow(qPrintable(QStringLiteral("Report(%1)").arg(i))) << QStringLiteral("Report(%1)").arg(i) << "Report";
+        QTest::newRow("State") << "State" << "State";
+        QTest::newRow("City") << "City" << "City";
+        QTest::newRow("HurricaneName") << "HurricaneName" << "Hurricane name";
+        QTest::newRow("StormYear") << "StormYear" << "Storm year";
+        QTest::newRow("SpinButton1") << "SpinButton1" << "Storm year arrows";
+        QTest::newRow("UpArrow") << "UpArrow" << "Up";
+        QTest::newRow("DownArrow") << "DownArrow" << "Down";
+        QTest::newRow("Output") << "Output" << "Report text";
+        QTest::newRow("GetReport") << "GetReport" << "Get Report";
+        QTest::newRow("PrintReport") << "PrintReport" << "Print";
+        QTest::newRow("WeatherTabs") << "WeatherTabs" << "Report kinds";
+    }
+    void everyControlHasTheNameAPersonWouldSay()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, name);
+        MainWindow &w = start(QDate(2024, 3, 15));
+        QCOMPARE(accessibleName(child(w, control.toLatin1().constData())), name);
+        // The visible texts stay as they were.
+        QCOMPARE(boxText(w, "Report(5)"), QStringLiteral("Pick Custom Report"));
+        QCOMPARE(boxText(w, "HurricaneName"), QStringLiteral("Hurricane Name"));
+        QCOMPARE(child<QLineEdit>(w, "StormYear")->text(), QStringLiteral("123"));
+    }
+
     void hurricaneNameIsCleanedUpWhenLeft()
     {
         MainWindow &w = start();
@@ -277,7 +504,7 @@ private slots:
         QVERIFY(output->selectedBytes().isEmpty());
         // The one-line panel shows a text of several lines on one line.
         QVERIFY(w.statusText().contains(QLatin1Char('\n')));
-        QVERIFY(!child<QLabel>(w, "StatusText")->text().contains(QLatin1Char('\n')));
+        QVERIFY(!child<StatusTextPanel>(w, "StatusText")->shownText().contains(QLatin1Char('\n')));
 
         QTest::keyClick(output, Qt::Key_F1);
         QCOMPARE(harness->prompter.texts(Box::Plain),

@@ -2,15 +2,19 @@
 
 #include "Fonts.h"
 #include "Icons.h"
+#include "NameCase.h"
+#include "OuterPlacement.h"
 #include "OutputPane.h"
 #include "ReportBox.h"
 #include "SavedSelections.h"
 #include "ShortcutGuard.h"
 #include "SpinButton.h"
+#include "StatusPanels.h"
 #include "custom/CustomReports.h"
 #include "custom/CustomReportsDialog.h"
 #include "platform/Clock.h"
 #include "platform/IPPort.h"
+#include "platform/KeyboardLocks.h"
 #include "reports/NumberText.h"
 #include "platform/Platform.h"
 #include "platform/ProgramEnd.h"
@@ -26,6 +30,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -51,8 +56,6 @@ const QString aboutText = QStringLiteral(
     "Skyvane 1.0\r\nWeather reports, severe-weather and hurricane bulletins and hurricane tracks "
     "from Internet servers.\r\nFree to use and to pass on.");
 
-// Tab pages start below the tab row, which is 600 twips high.
-constexpr int tabRowHeight = 600;
 constexpr int outputTop = 1560;
 
 qreal screenDpi()
@@ -70,7 +73,7 @@ MainWindow::MainWindow(const Platform &platform, QWidget *parent)
     setWindowTitle(QStringLiteral("Weather Information"));
     setWindowIcon(icon(QStringLiteral("island")));
     setFont(windowFont());
-    resize(m_twips.size(9465, 6480));
+    m_outerPlacement = new OuterPlacement(this, m_twips.size(9465, 6480));
 
     m_central = new QWidget(this);
     setCentralWidget(m_central);
@@ -93,9 +96,11 @@ MainWindow::MainWindow(const Platform &platform, QWidget *parent)
     createButtons();
     m_output = new OutputPane(m_central);
     m_output->setObjectName(QStringLiteral("Output"));
+    m_output->setAccessibleName(tr("Report text"));
     m_output->setFont(outputFont());
     createStatusBar();
     setFocusOrder();
+    nameControls();
     m_customReports = std::make_unique<CustomReports>(
         platform, this, [this] { return outputAreaOf(this, m_central, m_output, statusBar()); });
     qApp->installEventFilter(
@@ -166,7 +171,7 @@ ReportBox *MainWindow::addBox(QWidget *page, const char *name, QRect twipsRect, 
 {
     auto *box = new ReportBox(page);
     box->setObjectName(QLatin1String(name));
-    box->setGeometry(m_twips.rect(twipsRect.x(), twipsRect.y() - tabRowHeight, twipsRect.width(), twipsRect.height()));
+    onTabPage(box, twipsRect);
     box->setEditText(text);
     box->installEventFilter(this);
     box->lineEdit()->installEventFilter(this);
@@ -199,11 +204,11 @@ void MainWindow::createTabs()
     m_hurricaneName = addBox(tracking, "HurricaneName", {3240, 960, 3380, 315}, QStringLiteral("Hurricane Name"));
     m_stormYear = new QLineEdit(QStringLiteral("Yr"), tracking);
     m_stormYear->setObjectName(QStringLiteral("StormYear"));
-    m_stormYear->setGeometry(m_twips.rect(6840, 960 - tabRowHeight, 375, 315));
+    onTabPage(m_stormYear, {6840, 960, 375, 315});
     m_stormYear->installEventFilter(this);
     m_spinButton = new SpinButton(tracking);
     m_spinButton->setObjectName(QStringLiteral("SpinButton1"));
-    m_spinButton->setGeometry(m_twips.rect(7200, 960 - tabRowHeight, 255, 315));
+    onTabPage(m_spinButton, {7200, 960, 255, 315});
     connect(m_spinButton, &SpinButton::up, this, [this] { stepStormYear(+1); });
     connect(m_spinButton, &SpinButton::down, this, [this] { stepStormYear(-1); });
 
@@ -216,19 +221,68 @@ void MainWindow::createTabs()
 
     // The hurricane tab is in front from the start; start-up never changes it.
     m_tabs->setCurrentIndex(2);
+    // The pages start below the tab row, whose height the style and font
+    // decide: the controls are placed again whenever the pages move.
+    m_tabs->widget(0)->parentWidget()->installEventFilter(this);
+}
+
+void MainWindow::onTabPage(QWidget *control, QRect twipsRect)
+{
+    m_tabControls.append({control, twipsRect});
+}
+
+void MainWindow::placeTabControls()
+{
+    const QPoint pageOrigin = m_tabs->widget(0)->mapTo(m_tabs, QPoint(0, 0));
+    // One row of boxes, never lower than the text they hold; the storm
+    // year's arrows keep level with them.
+    int height = 0;
+    for (const auto &[control, twips] : std::as_const(m_tabControls))
+        height = std::max({height, m_twips.px(twips.height()), control == m_spinButton ? 0 : control->sizeHint().height()});
+    for (const auto &[control, twips] : std::as_const(m_tabControls)) {
+        QRect place = m_twips.rect(twips.x(), twips.y(), twips.width(), twips.height()).translated(-pageOrigin);
+        place.setHeight(height);
+        control->setGeometry(place);
+    }
+}
+
+void MainWindow::nameControls()
+{
+    // The names a screen reader says; the visible texts stay as they are.
+    // On Linux a combo box is named by the label that names it, so each box
+    // gets a label that is never shown.
+    auto nameBox = [](ReportBox *box, const QString &name) {
+        box->setAccessibleName(name);
+        box->lineEdit()->setAccessibleName(name);
+        auto *label = new QLabel(name, box->parentWidget());
+        label->setBuddy(box);
+        label->hide();
+    };
+    for (ReportBox *box : m_report)
+        nameBox(box, tr("Report"));
+    nameBox(m_state, tr("State"));
+    nameBox(m_city, tr("City"));
+    nameBox(m_hurricaneName, tr("Hurricane name"));
+    m_stormYear->setAccessibleName(tr("Storm year"));
+    m_spinButton->setAccessibleName(tr("Storm year arrows"));
+    m_spinButton->findChild<QWidget *>(QStringLiteral("UpArrow"))->setAccessibleName(tr("Up"));
+    m_spinButton->findChild<QWidget *>(QStringLiteral("DownArrow"))->setAccessibleName(tr("Down"));
+    m_tabs->setAccessibleName(tr("Report kinds"));
 }
 
 void MainWindow::createButtons()
 {
     m_getReport = new QPushButton(tr("&Get Report"), m_central);
     m_getReport->setObjectName(QStringLiteral("GetReport"));
-    m_getReport->setGeometry(m_twips.rect(8160, 120, 1210, 490));
+    m_getReport->setGeometry(QRect(m_twips.point(8160, 120),
+                                   m_twips.size(1210, 490).expandedTo(m_getReport->sizeHint())));
     m_getReport->setAutoDefault(false);
     connect(m_getReport, &QPushButton::clicked, this, [this] { m_transfer->toggle(); });
 
     m_printReport = new QPushButton(tr("&Print"), m_central);
     m_printReport->setObjectName(QStringLiteral("PrintReport"));
-    m_printReport->setGeometry(m_twips.rect(8160, 720, 1210, 490));
+    m_printReport->setGeometry(QRect(m_twips.point(8160, 720),
+                                     m_twips.size(1210, 490).expandedTo(m_printReport->sizeHint())));
     m_printReport->setAutoDefault(false);
     connect(m_printReport, &QPushButton::clicked, this, &MainWindow::printReport);
 }
@@ -237,34 +291,33 @@ void MainWindow::createStatusBar()
 {
     QStatusBar *bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar1"));
-    bar->setSizeGripEnabled(true);
-    auto panel = [this, bar](const char *name, int widthTwips) {
-        auto *label = new QLabel(bar);
-        label->setObjectName(QLatin1String(name));
-        label->setFixedWidth(m_twips.px(widthTwips));
-        label->setFrameShape(QFrame::Panel);
-        label->setFrameShadow(QFrame::Sunken);
-        bar->addWidget(label);
-        return label;
-    };
-    m_statusText = panel("StatusText", 6500);
-    m_date = panel("Date", 1000);
-    m_time = panel("Time", 1000);
-    m_caps = panel("Caps", 700);
-    m_caps->setText(QStringLiteral("CAPS"));
-    m_caps->setAlignment(Qt::AlignCenter);
-    m_caps->setEnabled(false);
+    // No size grip: the four panels fill the bar as the layout gives them
+    // (the frame still sizes the window).
+    bar->setSizeGripEnabled(false);
+    m_keyboardLocks = std::make_unique<SystemKeyboardLocks>();
+    m_statusText = new StatusTextPanel(m_twips.px(6500), bar);
+    m_statusText->setObjectName(QStringLiteral("StatusText"));
+    m_date = new ClockPanel(ClockPanel::Shows::Date, *m_platform.clock, m_twips.px(1000), bar);
+    m_date->setObjectName(QStringLiteral("Date"));
+    m_time = new ClockPanel(ClockPanel::Shows::Time, *m_platform.clock, m_twips.px(1000), bar);
+    m_time->setObjectName(QStringLiteral("Time"));
+    m_caps = new CapsPanel(*m_keyboardLocks, m_twips.px(700), bar);
+    m_caps->setObjectName(QStringLiteral("Caps"));
+    // The panels abut, as the bar has them, with no spacing between them.
+    auto *panels = new QWidget(bar);
+    auto *row = new QHBoxLayout(panels);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    for (QWidget *panel : std::initializer_list<QWidget *>{m_statusText, m_date, m_time, m_caps})
+        row->addWidget(panel);
+    row->addStretch();
+    bar->addWidget(panels, 1);
     m_progress = new QLabel(bar);
     m_progress->setObjectName(QStringLiteral("Progress"));
     m_progress->setFrameShape(QFrame::Panel);
     m_progress->setFrameShadow(QFrame::Sunken);
     m_progress->hide();
     bar->addPermanentWidget(m_progress);
-
-    updateClock();
-    auto *clock = new QTimer(this);
-    connect(clock, &QTimer::timeout, this, &MainWindow::updateClock);
-    clock->start(1000);
 }
 
 void MainWindow::setFocusOrder()
@@ -281,16 +334,17 @@ void MainWindow::setFocusOrder()
 bool MainWindow::startUp()
 {
     try {
-        centreOnScreen();
+        m_outerPlacement->apply();
         show();
-        centreOnScreen(); // the frame's size is known only once shown
+        m_outerPlacement->followFrame(); // where the frame is known at once
         fillLists();
         readSettings();
         if (!QDir::setCurrent(m_platform.workFolder()))
             throw std::runtime_error(
                 QStringLiteral("cannot change to the folder %1").arg(m_platform.workFolder()).toStdString());
         setStatusText(startText);
-        m_report[0]->setFocus();
+        // The first box of the tab in front, so that no Space starts a request.
+        m_report.at(m_tabs->currentIndex())->setFocus();
         m_port->setOption4(true);
         return true;
     } catch (const std::exception &error) {
@@ -317,13 +371,6 @@ void MainWindow::closeEvent(QCloseEvent *event)
         m_platform.programEnd->endNow(1);
     }
     event->accept();
-}
-
-void MainWindow::centreOnScreen()
-{
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const QSize outer = frameGeometry().size();
-    move(screen.x() + (screen.width() - outer.width()) / 2, screen.y() + (screen.height() - outer.height()) / 2);
 }
 
 void MainWindow::fillLists()
@@ -424,7 +471,7 @@ void MainWindow::cleanUpHurricaneName()
     const QString text = m_hurricaneName->currentText();
     if (text.isEmpty())
         return;
-    const QString name = text.left(1).toUpper() + text.mid(1).toLower();
+    const QString name = nameCase(text);
     int at = 0;
     while (at < m_hurricaneName->count()
            && QString::compare(m_hurricaneName->itemText(at), name, Qt::CaseInsensitive) <= 0)
@@ -443,21 +490,17 @@ void MainWindow::openCustomReports()
     m_report[4]->setFocus();
 }
 
-void MainWindow::updateClock()
+bool MainWindow::movesOnWithEnter(const QObject *watched) const
 {
-    const QLocale locale = QLocale::system();
-    m_date->setText(locale.toString(m_platform.clock->today(), QLocale::ShortFormat));
-    m_time->setText(locale.toString(QTime::currentTime(), QLocale::ShortFormat));
-}
-
-void MainWindow::noteKeyForCapsLock(const QKeyEvent *key)
-{
-    // Qt tells no lock state; a letter typed with or without Shift does.
-    const QString text = key->text();
-    if (text.size() != 1 || !text[0].isLetter() || text[0].toUpper() == text[0].toLower())
-        return;
-    const bool shift = key->modifiers() & Qt::ShiftModifier;
-    m_caps->setEnabled(text[0].isUpper() != shift);
+    const std::initializer_list<const QWidget *> boxes = {m_report[0], m_report[1], m_report[2], m_report[3],
+                                                          m_report[4], m_state, m_city, m_hurricaneName,
+                                                          m_stormYear};
+    for (const QWidget *box : boxes) {
+        const auto *combo = qobject_cast<const QComboBox *>(box);
+        if (watched == box || (combo && watched == combo->lineEdit()))
+            return true;
+    }
+    return false;
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
@@ -466,10 +509,16 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         layoutOutput();
         return false;
     }
-    if (event->type() == QEvent::KeyPress) {
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize)
+        && watched == m_tabs->widget(0)->parentWidget()) {
+        placeTabControls();
+        return false;
+    }
+    if (event->type() == QEvent::KeyPress && movesOnWithEnter(watched)) {
+        // Both Enter keys; the keypad one carries the keypad modifier.
         const auto *key = static_cast<QKeyEvent *>(event);
-        noteKeyForCapsLock(key);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
             focusNextChild();
             return true;
         }
@@ -505,14 +554,10 @@ void MainWindow::setBusy(bool busy)
 
 void MainWindow::setStatusText(const QString &text)
 {
-    m_statusTextValue = text;
-    // The panel is one line high: a text of several lines reads as one.
-    QString line = text;
-    line.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    m_statusText->setText(line.replace(QLatin1Char('\r'), QLatin1Char(' ')));
+    m_statusText->setText(text);
 }
 
-QString MainWindow::statusText() const { return m_statusTextValue; }
+QString MainWindow::statusText() const { return m_statusText->text(); }
 
 void MainWindow::showCritical(const QString &text)
 {

@@ -20,12 +20,17 @@ class QTabWidget;
 
 namespace skyvane {
 
+class CapsPanel;
+class ClockPanel;
 class CustomReports;
 class IPPort;
+class KeyboardLocks;
+class OuterPlacement;
 class OutputPane;
 class ReportBox;
 class ReportTransfer;
 class SpinButton;
+class StatusTextPanel;
 struct Platform;
 
 // The main window: five tabs of report choices, Get Report and Print, the
@@ -82,8 +87,10 @@ private:
     void setFocusOrder();
     QWidget *addTab(const QString &caption, const QString &iconName);
     ReportBox *addBox(QWidget *page, const char *name, QRect twipsRect, const QString &text);
+    void onTabPage(QWidget *control, QRect twipsRect);
+    void placeTabControls();
+    void nameControls();
 
-    void centreOnScreen();
     void fillLists();
     void readSettings();
     void writeSettings();
@@ -96,8 +103,7 @@ private:
     void stepStormYear(int delta);
     void cleanUpHurricaneName();
     void openCustomReports();
-    void updateClock();
-    void noteKeyForCapsLock(const QKeyEvent *key);
+    bool movesOnWithEnter(const QObject *watched) const;
 
     const Platform &m_platform;
     Twips m_twips;
@@ -116,11 +122,15 @@ private:
     OutputPane *m_output = nullptr;
     QWidget *m_central = nullptr;
 
-    QLabel *m_statusText = nullptr;
-    QString m_statusTextValue;
-    QLabel *m_date = nullptr;
-    QLabel *m_time = nullptr;
-    QLabel *m_caps = nullptr;
+    // Controls on the tab pages and their places within the tab control.
+    QList<QPair<QWidget *, QRect>> m_tabControls;
+    OuterPlacement *m_outerPlacement = nullptr;
+
+    std::unique_ptr<KeyboardLocks> m_keyboardLocks;
+    StatusTextPanel *m_statusText = nullptr;
+    ClockPanel *m_date = nullptr;
+    ClockPanel *m_time = nullptr;
+    CapsPanel *m_caps = nullptr;
     QLabel *m_progress = nullptr;
 
     QAction *m_getReportAction = nullptr;

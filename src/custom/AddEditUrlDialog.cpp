@@ -72,6 +72,15 @@ AddEditUrlDialog::AddEditUrlDialog(Prompter *prompter, OutputAreaSource outputAr
     placeControl(m_frame, QRect(0, 720, 6735, 615));
     for (int k = 1; k <= 4; ++k)
         placeControl(optFileType(k), Options.at(k - 1).twips);
+    growToHoldChildren(m_frame);
+
+    // Names a screen reader says; the labels name their boxes and lend
+    // them their access keys.
+    m_titleLabel->setBuddy(m_title);
+    m_linkLabel->setBuddy(m_link);
+    m_title->setAccessibleName(QStringLiteral("Title"));
+    m_link->setAccessibleName(QStringLiteral("URL"));
+    m_frame->setAccessibleName(QStringLiteral("Link type"));
 
     setTabOrder(m_title, m_link);
     setTabOrder(m_link, m_ok);

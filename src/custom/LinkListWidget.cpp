@@ -6,6 +6,7 @@ LinkListWidget::LinkListWidget(QWidget *parent)
     : QListWidget(parent)
 {
     setObjectName(QStringLiteral("lstLinks"));
+    setAccessibleName(QStringLiteral("Custom reports"));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSortingEnabled(false);
     connect(this, &QListWidget::itemSelectionChanged, this, &LinkListWidget::selectionMoved);

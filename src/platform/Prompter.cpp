@@ -1,6 +1,11 @@
 #include "Prompter.h"
 
+#include <QGuiApplication>
 #include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <algorithm>
 #include <QMessageBox>
 
 namespace skyvane {
@@ -23,11 +28,38 @@ bool QtPrompter::question(QWidget *parent, const QString &title, const QString &
 std::optional<QString> QtPrompter::input(QWidget *parent, const QString &title, const QString &prompt,
                                          const QString &answer)
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, answer, &ok);
-    if (!ok)
+    return namedInput(parent, title, prompt, answer, QString());
+}
+
+std::optional<QString> QtPrompter::namedInput(QWidget *parent, const QString &title, const QString &prompt,
+                                              const QString &answer, const QString &boxName)
+{
+    const std::unique_ptr<QInputDialog> box = makeInputBox(parent, title, prompt, answer, boxName);
+    if (box->exec() != QDialog::Accepted)
         return std::nullopt;
-    return text;
+    return box->textValue();
+}
+
+std::unique_ptr<QInputDialog> makeInputBox(QWidget *parent, const QString &title, const QString &prompt,
+                                           const QString &answer, const QString &boxName)
+{
+    auto box = std::make_unique<QInputDialog>(parent);
+    box->setWindowTitle(title);
+    box->setInputMode(QInputDialog::TextInput);
+    box->setLabelText(prompt);
+    box->setTextValue(answer);
+    const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 640, 480);
+    if (auto *label = box->findChild<QLabel *>()) {
+        label->setWordWrap(true);
+        // About sixty characters to a line, less on a small screen.
+        const int lineWidth = label->fontMetrics().averageCharWidth() * 60;
+        label->setMinimumWidth(std::min(lineWidth, available.width() * 3 / 4));
+    }
+    if (auto *edit = box->findChild<QLineEdit *>(); edit && !boxName.isEmpty())
+        edit->setAccessibleName(boxName);
+    box->setMaximumSize(available.size());
+    return box;
 }
 
 } // namespace skyvane

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <optional>
 
+class QInputDialog;
 class QWidget;
 
 namespace skyvane {
@@ -20,7 +22,20 @@ public:
     // An input box with OK and Cancel; nullopt for Cancel.
     virtual std::optional<QString> input(QWidget *parent, const QString &title, const QString &prompt,
                                          const QString &answer) = 0;
+    // The same input box, its text box named for a screen reader (the
+    // prompt itself is too long to be a name).
+    virtual std::optional<QString> namedInput(QWidget *parent, const QString &title, const QString &prompt,
+                                              const QString &answer, const QString &boxName)
+    {
+        Q_UNUSED(boxName);
+        return input(parent, title, prompt, answer);
+    }
 };
+
+// The input box as shown: the prompt wraps, and the box keeps within the
+// screen's available area whatever the font.
+std::unique_ptr<QInputDialog> makeInputBox(QWidget *parent, const QString &title, const QString &prompt,
+                                           const QString &answer, const QString &boxName);
 
 class QtPrompter : public Prompter {
 public:
@@ -28,6 +43,8 @@ public:
     bool question(QWidget *parent, const QString &title, const QString &text) override;
     std::optional<QString> input(QWidget *parent, const QString &title, const QString &prompt,
                                  const QString &answer) override;
+    std::optional<QString> namedInput(QWidget *parent, const QString &title, const QString &prompt,
+                                      const QString &answer, const QString &boxName) override;
 };
 
 } // namespace skyvane

@@ -22,6 +22,11 @@ QString SetupPrompt::title()
     return QStringLiteral("Skyvane Setup");
 }
 
+QString SetupPrompt::boxName()
+{
+    return QStringLiteral("Viewer program");
+}
+
 QString SetupPrompt::defaultViewer()
 {
     return QStringLiteral("C:\\Program Files\\Accessories\\MSPAINT.EXE");
@@ -30,7 +35,7 @@ QString SetupPrompt::defaultViewer()
 QString SetupPrompt::run(Prompter &prompter, QWidget *parent, const QString &viewerProgram)
 {
     const QString offered = viewerProgram.isEmpty() ? defaultViewer() : viewerProgram;
-    const std::optional<QString> answer = prompter.input(parent, title(), promptText(), offered);
+    const std::optional<QString> answer = prompter.namedInput(parent, title(), promptText(), offered, boxName());
     if (!answer || answer->isEmpty())
         return offered;
     return *answer;

@@ -15,6 +15,8 @@ public:
     static QString promptText();
     static QString title();
     static QString defaultViewer();
+    // What a screen reader calls the answer box.
+    static QString boxName();
 
     // Asks for the viewer, offering the present one (the MSPAINT path when
     // there is none yet). An empty answer or Cancel keeps what was offered,
