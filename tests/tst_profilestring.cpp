@@ -154,6 +154,10 @@ void TestProfileString::writesOneKey_data()
     QTest::newRow("key added in an LF-only file keeps other lines")
         << QByteArray("[Skyvane]\nA=1\n\n[Other]\nB=2\n") << "K" << "v"
         << QByteArray("[Skyvane]\nA=1\nK=v\r\n\n[Other]\nB=2\n");
+    QTest::newRow("section added after a last line ending in a lone CR")
+        << QByteArray("[Other]\r\nA=1\r") << "K" << "v" << QByteArray("[Other]\r\nA=1\r\n[Skyvane]\r\nK=v\r\n");
+    QTest::newRow("key added after a last line ending in a lone CR")
+        << QByteArray("[Skyvane]\r\nA=1\r") << "K" << "v" << QByteArray("[Skyvane]\r\nA=1\r\nK=v\r\n");
     QTest::newRow("key added to a last line without end")
         << QByteArray("[Skyvane]\r\nA=1") << "K" << "v" << QByteArray("[Skyvane]\r\nA=1\r\nK=v\r\n");
     QTest::newRow("key added to an empty section header")

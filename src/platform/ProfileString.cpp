@@ -130,11 +130,15 @@ QByteArray oneLine(const QString &value)
     return bytes;
 }
 
-// A line that is followed by another must end.
+// A line that is followed by another must end with a line feed: only LF
+// ends a line on reading, so a last line ending in a lone CR would take
+// the next line in.
 void endLine(Line &line)
 {
     if (line.end.isEmpty())
         line.end = CrLf;
+    else if (!line.end.endsWith('\n'))
+        line.end += '\n';
 }
 
 } // namespace
