@@ -54,7 +54,8 @@ QByteArray trimBlanks(const QByteArray &text)
 
 bool sameName(const QByteArray &fileName, const QString &name)
 {
-    return QString::fromLatin1(fileName).compare(name, Qt::CaseInsensitive) == 0;
+    // The same folding as ProfileSection's keys, so reader and writer agree.
+    return QString::fromLatin1(fileName).toCaseFolded() == name.toCaseFolded();
 }
 
 // The name of a section header line ("[name]", blanks allowed around).
@@ -160,22 +161,38 @@ bool replaceFile(const QString &filePath, const QByteArray &bytes)
 
 } // namespace
 
-QString readProfileString(const QString &filePath, const QString &section, const QString &key,
-                          const QString &defaultValue)
+ProfileSection::ProfileSection(const QString &filePath, const QString &section)
 {
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly))
-        return defaultValue;
+        return;
     const QList<Line> lines = splitLines(file.readAll());
     const SectionSpan span = findSection(lines, section);
-    if (span.header < 0)
+    for (qsizetype i = span.header + 1; i < span.end; ++i) {
+        const QByteArray &text = lines.at(i).text;
+        const qsizetype equals = text.indexOf('=');
+        if (equals < 0)
+            continue;
+        // The first key line of a name is the one that counts.
+        const QString name = QString::fromLatin1(trimBlanks(text.left(equals))).toCaseFolded();
+        if (!m_values.contains(name))
+            m_values.insert(name, text.mid(equals + 1));
+    }
+}
+
+QString ProfileSection::value(const QString &key, const QString &defaultValue) const
+{
+    const auto found = m_values.constFind(key.toCaseFolded());
+    if (found == m_values.constEnd())
         return defaultValue;
-    const qsizetype at = findKey(lines, span, key);
-    if (at < 0)
-        return defaultValue;
-    const QByteArray &text = lines.at(at).text;
-    const QByteArray value = unquote(trimBlanks(text.mid(text.indexOf('=') + 1)));
+    const QByteArray value = unquote(trimBlanks(*found));
     return QString::fromLatin1(value.left(ProfileValueLimit));
+}
+
+QString readProfileString(const QString &filePath, const QString &section, const QString &key,
+                          const QString &defaultValue)
+{
+    return ProfileSection(filePath, section).value(key, defaultValue);
 }
 
 bool writeProfileString(const QString &filePath, const QString &section, const QString &key,
