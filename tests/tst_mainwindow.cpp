@@ -8,7 +8,9 @@
 #include "platform/IPPort.h"
 #include "transfer/ReportTransfer.h"
 
+#include <QClipboard>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QDir>
 #include <QListView>
 #include <QTimer>
@@ -155,6 +157,35 @@ private slots:
         QCOMPARE(stored.value("Weather Reports/State").toString(), QStringLiteral("New_Hampshire"));
         QCOMPARE(stored.value("Hurricane Tracking/StormYear").toString(), QStringLiteral("95"));
         QCOMPARE(stored.value("Viewer/ProgramName").toString(), QStringLiteral("\"/opt/my viewer/view\" -x"));
+    }
+
+    void boxesKeepOneLine()
+    {
+        // Restored from the store, typed or pasted: cut at the first line break.
+        {
+            QSettings stored(settingsRoot->path() + QStringLiteral("/Skyvane/Drovak.ini"), QSettings::IniFormat);
+            stored.setValue("Weather Reports/City", QStringLiteral("Key\r\nWest"));
+            stored.setValue("Hurricane Tracking/StormYear", QStringLiteral("96\r\nHost: evil"));
+            stored.setValue("Hurricane Tracking/HurricaneName", QStringLiteral("Opal\nx"));
+        }
+        MainWindow &w = start();
+        QCOMPARE(boxText(w, "City"), QStringLiteral("Key"));
+        QCOMPARE(child<QLineEdit>(w, "StormYear")->text(), QStringLiteral("96"));
+        QCOMPARE(boxText(w, "HurricaneName"), QStringLiteral("Opal"));
+
+        QLineEdit *state = child<QComboBox>(w, "State")->lineEdit();
+        state->clear();
+        QGuiApplication::clipboard()->setText(QStringLiteral("New York\r\nHost: evil"));
+        state->paste();
+        QCOMPARE(state->text(), QStringLiteral("New York"));
+        QLineEdit *year = child<QLineEdit>(w, "StormYear");
+        year->selectAll();
+        QGuiApplication::clipboard()->setText(QStringLiteral("97\nx"));
+        year->paste();
+        QCOMPARE(year->text(), QStringLiteral("97"));
+        // A tab is no line break.
+        child<QComboBox>(w, "City")->setEditText(QStringLiteral("a\tb"));
+        QCOMPARE(boxText(w, "City"), QStringLiteral("a\tb"));
     }
 
     void startUpFailureEndsTheProgramAndSavesNothing()

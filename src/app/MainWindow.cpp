@@ -2,6 +2,7 @@
 
 #include "Icons.h"
 #include "OutputPane.h"
+#include "OneLineValidator.h"
 #include "ReportBox.h"
 #include "SavedSelections.h"
 #include "ShortcutGuard.h"
@@ -193,6 +194,7 @@ ReportBox *MainWindow::addBox(QWidget *page, const char *name, QRect twipsRect, 
     auto *box = new ReportBox(page);
     box->setObjectName(QLatin1String(name));
     box->setGeometry(m_twips.rect(twipsRect.x(), twipsRect.y() - tabRowHeight, twipsRect.width(), twipsRect.height()));
+    box->setValidator(new OneLineValidator(box));
     box->setEditText(text);
     box->installEventFilter(this);
     box->lineEdit()->installEventFilter(this);
@@ -225,6 +227,7 @@ void MainWindow::createTabs()
     m_hurricaneName = addBox(tracking, "HurricaneName", {3240, 960, 3380, 315}, QStringLiteral("Hurricane Name"));
     m_stormYear = new QLineEdit(QStringLiteral("Yr"), tracking);
     m_stormYear->setObjectName(QStringLiteral("StormYear"));
+    m_stormYear->setValidator(new OneLineValidator(m_stormYear));
     m_stormYear->setGeometry(m_twips.rect(6840, 960 - tabRowHeight, 375, 315));
     m_stormYear->installEventFilter(this);
     m_spinButton = new SpinButton(tracking);
