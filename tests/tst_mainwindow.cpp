@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
@@ -197,6 +198,25 @@ private slots:
         QCOMPARE(harness->prompter.texts(Box::Critical), QStringList{w.statusText()});
         QCOMPARE(harness->programEnd.ends.size(), 1);
         QVERIFY(!QFile::exists(harness->settingsFile()));
+    }
+
+    void storeOfRandomBytesFailsAtStartUp()
+    {
+        // Bytes that no store writes: start-up fails and the file stays as it was.
+        QRandomGenerator random(7);
+        QByteArray garbage(4096, Qt::Uninitialized);
+        for (char &c : garbage)
+            c = char(random.bounded(256));
+        const QString file = settingsRoot->path() + QStringLiteral("/Skyvane/Drovak.ini");
+        QVERIFY(QDir().mkpath(settingsRoot->path() + QStringLiteral("/Skyvane")));
+        QVERIFY(test::writeBytes(file, garbage));
+
+        harness = std::make_unique<WindowHarness>(settingsRoot->path());
+        MainWindow &w = harness->start();
+        QVERIFY2(w.statusText().startsWith(QStringLiteral("FormLoad Error: ")), qPrintable(w.statusText()));
+        QVERIFY(w.statusText().contains(QStringLiteral("malformed")));
+        QCOMPARE(harness->programEnd.ends.size(), 1);
+        QCOMPARE(test::readBytes(file), garbage);
     }
 
     void shutdownFailureReportsFormUnLoadError()
