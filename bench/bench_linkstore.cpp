@@ -1,7 +1,9 @@
 // Time to load the custom reports from INI files of 1,000, 10,000 and
-// 100,000 entries as the program writes them, into the dialog's list.
-// Prints a table; asserts nothing.
+// 100,000 entries as the program writes them (entry numbers end at 32,767),
+// into a plain list (the store's own time) and into the dialog's list
+// widget. Prints a table; asserts nothing.
 #include "custom/CustomSelection.h"
+#include "custom/LinkList.h"
 #include "custom/LinkListWidget.h"
 #include "custom/LinkStore.h"
 #include "platform/Platform.h"
@@ -9,6 +11,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPair>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -30,6 +33,41 @@ QByteArray iniText(int entries)
     return text;
 }
 
+// The list as plain data, to tell the store's own time from the widget's.
+class PlainList : public LinkList {
+public:
+    void clearItems() override { m_items.clear(); }
+    void appendItem(const QString &text, int number) override { m_items.append({text, number}); }
+    int itemCount() const override { return int(m_items.size()); }
+    QString itemText(int position) const override { return m_items.at(position).first; }
+    int itemNumber(int position) const override { return m_items.at(position).second; }
+    int selectedPosition() const override { return m_selected; }
+    void setSelectedPosition(int position) override
+    {
+        m_selected = position;
+        if (m_handler)
+            m_handler(position);
+    }
+    void setSelectionHandler(std::function<void(int)> handler) override { m_handler = std::move(handler); }
+
+private:
+    QList<QPair<QString, int>> m_items;
+    int m_selected = -1;
+    std::function<void(int)> m_handler;
+};
+
+// Milliseconds for one LoadLinks into the list; listed: the items shown.
+double loadTime(const Platform &platform, LinkList &list, int &listed)
+{
+    customSelection() = CustomSelection{};
+    LinkStore store(platform, list);
+    QElapsedTimer timer;
+    timer.start();
+    store.LoadLinks();
+    listed = list.itemCount();
+    return timer.nsecsElapsed() / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -41,7 +79,8 @@ int main(int argc, char **argv)
     platform.programFolder = dir.path();
     platform.programBaseName = QStringLiteral("bench");
 
-    std::printf("%10s %10s %8s %12s %12s\n", "entries", "file KB", "listed", "LoadLinks ms", "ms/1000 listed");
+    std::printf("%8s %8s %7s %14s %14s %16s\n", "entries", "file KB", "listed", "store ms", "with list ms",
+                "list ms/1000");
     for (const int entries : {1000, 10000, 100000}) {
         QFile file(dir.filePath(QStringLiteral("bench.ini")));
         const QByteArray text = iniText(entries);
@@ -49,15 +88,13 @@ int main(int argc, char **argv)
             return 1;
         file.close();
 
-        customSelection() = CustomSelection{};
-        LinkListWidget list;
-        LinkStore store(platform, list);
-        QElapsedTimer timer;
-        timer.start();
-        store.LoadLinks();
-        const double ms = timer.nsecsElapsed() / 1e6;
-        std::printf("%10d %10lld %8d %12.1f %12.2f\n", entries, static_cast<long long>(text.size() / 1024),
-                    list.itemCount(), ms, ms * 1000.0 / list.itemCount());
+        int listed = 0;
+        PlainList plain;
+        const double storeMs = loadTime(platform, plain, listed);
+        LinkListWidget widget;
+        const double widgetMs = loadTime(platform, widget, listed);
+        std::printf("%8d %8lld %7d %14.1f %14.1f %16.2f\n", entries, static_cast<long long>(text.size() / 1024),
+                    listed, storeMs, widgetMs, widgetMs * 1000.0 / listed);
     }
     return 0;
 }

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that Skyvane needs and that are missing.
 #   install-deps.sh          build and run
-#   install-deps.sh --tests  also what the tests need (real Gopher and HTTP servers)
+#   install-deps.sh --tests  also what the tests need (real Gopher and HTTP servers,
+#                            clang and its fuzzer runtime for fuzz.sh)
 set -euo pipefail
 
 packages=(build-essential cmake qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev fonts-dejavu-core fonts-liberation)
 if [[ "${1:-}" == "--tests" ]]; then
-  packages+=(gophernicus socat nginx-light)
+  packages+=(gophernicus socat nginx-light clang libclang-rt-14-dev)
 fi
 
 missing=()
