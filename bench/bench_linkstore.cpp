@@ -16,6 +16,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <ctime>
 
 using namespace skyvane;
 
@@ -56,16 +57,22 @@ private:
     std::function<void(int)> m_handler;
 };
 
-// Milliseconds for one LoadLinks into the list; listed: the items shown.
-double loadTime(const Platform &platform, LinkList &list, int &listed)
+struct Times {
+    double wallMs;
+    double cpuMs; // this process's processor time: what a loaded machine does not inflate
+};
+
+// One LoadLinks into the list; listed: the items shown.
+Times loadTime(const Platform &platform, LinkList &list, int &listed)
 {
     customSelection() = CustomSelection{};
     LinkStore store(platform, list);
+    const std::clock_t cpu = std::clock();
     QElapsedTimer timer;
     timer.start();
     store.LoadLinks();
     listed = list.itemCount();
-    return timer.nsecsElapsed() / 1e6;
+    return {timer.nsecsElapsed() / 1e6, (std::clock() - cpu) * 1000.0 / CLOCKS_PER_SEC};
 }
 
 } // namespace
@@ -79,8 +86,8 @@ int main(int argc, char **argv)
     platform.programFolder = dir.path();
     platform.programBaseName = QStringLiteral("bench");
 
-    std::printf("%8s %8s %7s %14s %14s %16s\n", "entries", "file KB", "listed", "store ms", "with list ms",
-                "list ms/1000");
+    std::printf("%8s %8s %7s %22s %22s\n", "entries", "file KB", "listed", "store ms (wall/cpu)",
+                "with list ms (wall/cpu)");
     for (const int entries : {1000, 10000, 100000}) {
         QFile file(dir.filePath(QStringLiteral("bench.ini")));
         const QByteArray text = iniText(entries);
@@ -90,11 +97,12 @@ int main(int argc, char **argv)
 
         int listed = 0;
         PlainList plain;
-        const double storeMs = loadTime(platform, plain, listed);
+        const Times store = loadTime(platform, plain, listed);
         LinkListWidget widget;
-        const double widgetMs = loadTime(platform, widget, listed);
-        std::printf("%8d %8lld %7d %14.1f %14.1f %16.2f\n", entries, static_cast<long long>(text.size() / 1024),
-                    listed, storeMs, widgetMs, widgetMs * 1000.0 / listed);
+        const Times withList = loadTime(platform, widget, listed);
+        std::printf("%8d %8lld %7d %13.1f / %6.1f %13.1f / %6.1f\n", entries,
+                    static_cast<long long>(text.size() / 1024), listed, store.wallMs, store.cpuMs, withList.wallMs,
+                    withList.cpuMs);
     }
     return 0;
 }

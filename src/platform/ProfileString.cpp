@@ -166,17 +166,33 @@ ProfileSection::ProfileSection(const QString &filePath, const QString &section)
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    const QList<Line> lines = splitLines(file.readAll());
-    const SectionSpan span = findSection(lines, section);
-    for (qsizetype i = span.header + 1; i < span.end; ++i) {
-        const QByteArray &text = lines.at(i).text;
+    const QByteArray bytes = file.readAll();
+    // The lines as splitLines() and findSection() see them, walked once
+    // without copies: the first section of the name, up to the next header.
+    bool inSection = false;
+    for (qsizetype start = 0; start < bytes.size();) {
+        const qsizetype lf = bytes.indexOf('\n', start);
+        qsizetype stop = lf < 0 ? bytes.size() : lf;
+        if (stop > start && bytes.at(stop - 1) == '\r')
+            --stop;
+        const QByteArrayView text(bytes.constData() + start, stop - start);
+        start = lf < 0 ? bytes.size() : lf + 1;
+
+        if (const QByteArrayView trimmed = text.trimmed(); trimmed.startsWith('[')) {
+            if (const auto name = sectionName(text.toByteArray())) {
+                if (inSection)
+                    break;
+                inSection = sameName(*name, section);
+                continue;
+            }
+        }
         const qsizetype equals = text.indexOf('=');
-        if (equals < 0)
+        if (!inSection || equals < 0)
             continue;
         // The first key line of a name is the one that counts.
-        const QString name = QString::fromLatin1(trimBlanks(text.left(equals))).toCaseFolded();
+        const QString name = QString::fromLatin1(trimBlanks(text.first(equals).toByteArray())).toCaseFolded();
         if (!m_values.contains(name))
-            m_values.insert(name, text.mid(equals + 1));
+            m_values.insert(name, text.sliced(equals + 1).toByteArray());
     }
 }
 
