@@ -1,8 +1,8 @@
 #include "MainWindow.h"
 
 #include "Icons.h"
-#include "OutputPane.h"
 #include "OneLineValidator.h"
+#include "OutputPane.h"
 #include "ReportBox.h"
 #include "SavedSelections.h"
 #include "ShortcutGuard.h"
