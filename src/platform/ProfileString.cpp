@@ -190,7 +190,12 @@ ProfileSection::ProfileSection(const QString &filePath, const QString &section)
         if (!inSection || equals < 0)
             continue;
         // The first key line of a name is the one that counts.
-        const QString name = QString::fromLatin1(trimBlanks(text.first(equals).toByteArray())).toCaseFolded();
+        QByteArrayView key = text.first(equals);
+        while (!key.isEmpty() && isBlank(key.front()))
+            key = key.sliced(1);
+        while (!key.isEmpty() && isBlank(key.back()))
+            key.chop(1);
+        const QString name = QString::fromLatin1(key).toCaseFolded();
         if (!m_values.contains(name))
             m_values.insert(name, text.sliced(equals + 1).toByteArray());
     }
