@@ -2,12 +2,13 @@
 # Installs the Debian 12 packages that Skyvane needs and that are missing.
 #   install-deps.sh          build and run
 #   install-deps.sh --tests  also what the tests need (real Gopher and HTTP servers,
-#                            the Debian package's tools and validators)
+#                            the Debian package's tools and validators, clang
+#                            and its fuzzer runtime for fuzz.sh)
 set -euo pipefail
 
 packages=(build-essential cmake qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev pkg-config libxkbcommon-x11-dev libxcb-xkb-dev fonts-dejavu-core fonts-liberation)
 if [[ "${1:-}" == "--tests" ]]; then
-  packages+=(gophernicus socat nginx-light dpkg-dev file desktop-file-utils appstream poppler-utils)
+  packages+=(gophernicus socat nginx-light dpkg-dev file desktop-file-utils appstream poppler-utils clang libclang-rt-14-dev)
 fi
 
 missing=()

@@ -138,6 +138,24 @@ void TestCustomLink::customStep_data()
     QTest::newRow("port beyond 32 bits goes on to the connection")
         << customTab(3, QStringLiteral("texthost:4294967366/a"), QStringLiteral("Big"))
         << custom(QStringLiteral("Big"), Endpoint{QStringLiteral("texthost"), 4294967366}, "GET /a", false);
+    QTest::newRow("tab kept: it writes a gopher search")
+        << customTab(1, QStringLiteral("gopherhost/7/search\tstorm"), QStringLiteral("Search"))
+        << custom(QStringLiteral("Search"), Endpoint{QStringLiteral("gopherhost"), 70}, "/search\tstorm", false);
+
+    // A hand-edited link that would split the request: nothing is sent.
+    Request refused;
+    refused.refused = true;
+    refused.refusal = QStringLiteral("Custom Link holds a line break or NUL and cannot be sent!");
+    refused.headerLine = QStringLiteral("Pick Custom Report");
+    refused.statusText = refused.refusal;
+    const QStringList splitting{QStringLiteral("texthost/a\r\nHost: evil"), QStringLiteral("texthost/a\nb"),
+                                QStringLiteral("texthost/a\rb"), QStringLiteral("texthost/a\0b")};
+    for (int type = 1; type <= 4; ++type) {
+        for (const QString &link : splitting) {
+            QTest::addRow("link refused, type %d: %s", type, qPrintable(link.toUtf8().toPercentEncoding()))
+                << customTab(type, link, QStringLiteral("Split")) << refused;
+        }
+    }
 }
 
 void TestCustomLink::customStep()

@@ -1,8 +1,10 @@
+#include "DiskFaults.h"
 #include "platform/Prompter.h"
 #include "transfer/ResultDelivery.h"
 #include "transfer/SetupPrompt.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace skyvane;
@@ -71,7 +73,17 @@ void DeliveryTest::writeFailureIsReported()
         QSKIP("no /dev/full here");
     const QString problem = delivery::writeAndClose(full, QByteArray(100000, 'x'));
     QVERIFY2(problem.contains(QStringLiteral("/dev/full")), qPrintable(problem));
+    QVERIFY2(problem.endsWith(QStringLiteral(": No space left on device")), qPrintable(problem));
     QVERIFY(!full.isOpen());
+
+    // A file-size limit cuts a real file in a real folder.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Custom.gif"));
+    QVERIFY(test::withFileSizeLimit(4096, [&] {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly)
+            && delivery::writeAndClose(file, QByteArray(100000, 'x')).endsWith(QStringLiteral(": File too large"));
+    }));
 }
 
 void DeliveryTest::setupPromptText()

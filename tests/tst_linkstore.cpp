@@ -43,6 +43,7 @@ private slots:
     void loadsEntries_data();
     void loadsEntries();
     void entryTenUsesItsOwnKeys();
+    void loadsManyEntries();
     void loadFindingNothingKeepsLinks();
     void restoresCurrentLink_data();
     void restoresCurrentLink();
@@ -198,6 +199,22 @@ void TestLinkStore::entryTenUsesItsOwnKeys()
     QCOMPARE(m_list->itemText(9), QStringLiteral("T10"));
     QCOMPARE(customSelection().CurrentLink, QStringLiteral("h/10"));
     QCOMPARE(int(customSelection().CurrentLinkIndex), 10);
+}
+
+void TestLinkStore::loadsManyEntries()
+{
+    // More entries than the 16-bit entry numbers reach: every number up to
+    // the largest is listed, in one pass over the file.
+    QList<QByteArrayList> many;
+    for (int n = 1; n <= 40000; ++n)
+        many.append({"T" + QByteArray::number(n), "h/" + QByteArray::number(n), " 3"});
+    putFile("[Skyvane]\r\n" + entries(many) + "CurrentIndex= 32766\r\n");
+    m_store->LoadLinks();
+    QCOMPARE(m_list->itemCount(), 32767);
+    QCOMPARE(m_list->itemText(32766), QStringLiteral("T32767"));
+    QCOMPARE(m_list->itemNumber(32766), 32767);
+    QCOMPARE(customSelection().CurrentLink, QStringLiteral("h/32767"));
+    QCOMPARE(int(customSelection().LinkCount), 32767);
 }
 
 void TestLinkStore::loadFindingNothingKeepsLinks()

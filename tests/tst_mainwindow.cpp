@@ -12,7 +12,9 @@
 #include "transfer/ReportTransfer.h"
 
 #include <QAccessible>
+#include <QClipboard>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QDir>
 #include <QListView>
 #include <QRegularExpression>
@@ -21,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
@@ -185,6 +188,35 @@ private slots:
         QCOMPARE(stored.value("Viewer/ProgramName").toString(), QStringLiteral("\"/opt/my viewer/view\" -x"));
     }
 
+    void boxesKeepOneLine()
+    {
+        // Restored from the store, typed or pasted: cut at the first line break.
+        {
+            QSettings stored(settingsRoot->path() + QStringLiteral("/Skyvane/Drovak.ini"), QSettings::IniFormat);
+            stored.setValue("Weather Reports/City", QStringLiteral("Key\r\nWest"));
+            stored.setValue("Hurricane Tracking/StormYear", QStringLiteral("96\r\nHost: evil"));
+            stored.setValue("Hurricane Tracking/HurricaneName", QStringLiteral("Opal\nx"));
+        }
+        MainWindow &w = start();
+        QCOMPARE(boxText(w, "City"), QStringLiteral("Key"));
+        QCOMPARE(child<QLineEdit>(w, "StormYear")->text(), QStringLiteral("96"));
+        QCOMPARE(boxText(w, "HurricaneName"), QStringLiteral("Opal"));
+
+        QLineEdit *state = child<QComboBox>(w, "State")->lineEdit();
+        state->clear();
+        QGuiApplication::clipboard()->setText(QStringLiteral("New York\r\nHost: evil"));
+        state->paste();
+        QCOMPARE(state->text(), QStringLiteral("New York"));
+        QLineEdit *year = child<QLineEdit>(w, "StormYear");
+        year->selectAll();
+        QGuiApplication::clipboard()->setText(QStringLiteral("97\nx"));
+        year->paste();
+        QCOMPARE(year->text(), QStringLiteral("97"));
+        // A tab is no line break.
+        child<QComboBox>(w, "City")->setEditText(QStringLiteral("a\tb"));
+        QCOMPARE(boxText(w, "City"), QStringLiteral("a\tb"));
+    }
+
     void startUpFailureEndsTheProgramAndSavesNothing()
     {
         harness = std::make_unique<WindowHarness>(settingsRoot->path());
@@ -194,6 +226,25 @@ private slots:
         QCOMPARE(harness->prompter.texts(Box::Critical), QStringList{w.statusText()});
         QCOMPARE(harness->programEnd.ends.size(), 1);
         QVERIFY(!QFile::exists(harness->settingsFile()));
+    }
+
+    void storeOfRandomBytesFailsAtStartUp()
+    {
+        // Bytes that no store writes: start-up fails and the file stays as it was.
+        QRandomGenerator random(7);
+        QByteArray garbage(4096, Qt::Uninitialized);
+        for (char &c : garbage)
+            c = char(random.bounded(256));
+        const QString file = settingsRoot->path() + QStringLiteral("/Skyvane/Drovak.ini");
+        QVERIFY(QDir().mkpath(settingsRoot->path() + QStringLiteral("/Skyvane")));
+        QVERIFY(test::writeBytes(file, garbage));
+
+        harness = std::make_unique<WindowHarness>(settingsRoot->path());
+        MainWindow &w = harness->start();
+        QVERIFY2(w.statusText().startsWith(QStringLiteral("FormLoad Error: ")), qPrintable(w.statusText()));
+        QVERIFY(w.statusText().contains(QStringLiteral("malformed")));
+        QCOMPARE(harness->programEnd.ends.size(), 1);
+        QCOMPARE(test::readBytes(file), garbage);
     }
 
     void shutdownFailureReportsFormUnLoadError()

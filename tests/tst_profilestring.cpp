@@ -1,3 +1,4 @@
+#include "DiskFaults.h"
 #include "Files.h"
 #include "platform/ProfileString.h"
 
@@ -23,6 +24,8 @@ private slots:
     void writeThenReadRoundTrips();
     void successiveWritesKeepHandEdits();
     void failedWriteLeavesNothingBehind();
+    void writeLimitKeepsTheOldFile();
+    void fullDiskKeepsTheOldFile();
 
 private:
     QString iniPath() const { return m_dir->filePath(QStringLiteral("Skyvane.ini")); }
@@ -154,6 +157,10 @@ void TestProfileString::writesOneKey_data()
     QTest::newRow("key added in an LF-only file keeps other lines")
         << QByteArray("[Skyvane]\nA=1\n\n[Other]\nB=2\n") << "K" << "v"
         << QByteArray("[Skyvane]\nA=1\nK=v\r\n\n[Other]\nB=2\n");
+    QTest::newRow("section added after a last line ending in a lone CR")
+        << QByteArray("[Other]\r\nA=1\r") << "K" << "v" << QByteArray("[Other]\r\nA=1\r\n[Skyvane]\r\nK=v\r\n");
+    QTest::newRow("key added after a last line ending in a lone CR")
+        << QByteArray("[Skyvane]\r\nA=1\r") << "K" << "v" << QByteArray("[Skyvane]\r\nA=1\r\nK=v\r\n");
     QTest::newRow("key added to a last line without end")
         << QByteArray("[Skyvane]\r\nA=1") << "K" << "v" << QByteArray("[Skyvane]\r\nA=1\r\nK=v\r\n");
     QTest::newRow("key added to an empty section header")
@@ -242,6 +249,37 @@ void TestProfileString::failedWriteLeavesNothingBehind()
     QVERIFY(writeProfileString(path, "Other", "A", "1"));
     QVERIFY(writeProfileString(path, "Other", "A", "2"));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Other.ini")});
+}
+
+void TestProfileString::writeLimitKeepsTheOldFile()
+{
+    const QByteArray old = "[Skyvane]\r\nTitle1=Forecast\r\nLink1=gopher.example/0/x\r\nLinkType1= 1\r\n";
+    putFile(old);
+    const QString path = iniPath();
+    // The old file fits under the limit, the new one does not.
+    const rlim_t limit = old.size() + 16;
+    QVERIFY(test::withFileSizeLimit(limit, [&] {
+        return !writeProfileString(path, "Skyvane", "Title2", QString(200, QLatin1Char('x')));
+    }));
+    QCOMPARE(fileBytes(), old);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Skyvane.ini")});
+
+    // The same limit lets a write that fits through.
+    QVERIFY(test::withFileSizeLimit(limit, [&] { return writeProfileString(path, "Skyvane", "Title1", "F"); }));
+    QCOMPARE(readProfileString(path, "Skyvane", "Title1", ""), QStringLiteral("F"));
+}
+
+void TestProfileString::fullDiskKeepsTheOldFile()
+{
+    test::FullDisk disk(m_dir->filePath(QStringLiteral("disk")));
+    if (!disk.mounted())
+        QSKIP("mounting a tmpfs needs root; writeLimitKeepsTheOldFile covers the same fault");
+    const QString path = m_dir->filePath(QStringLiteral("disk/Skyvane.ini"));
+    const QByteArray old = "[Skyvane]\r\nTitle1=Forecast\r\nLink1=gopher.example/0/x\r\nLinkType1= 1\r\n";
+    QVERIFY(test::writeBytes(path, old));
+    disk.fill();
+    QVERIFY(!writeProfileString(path, "Skyvane", "Title2", "Radar"));
+    QCOMPARE(test::readBytes(path), old);
 }
 
 QTEST_GUILESS_MAIN(TestProfileString)

@@ -186,6 +186,39 @@ void TestRequestBuilder::getData_data()
             << tracking(QStringLiteral("Track-Data for STORM"), name)
             << refused(QStringLiteral("Track-Data for STORM"), notAFile);
     }
+    // A control character would cut or bend the file name the system sees.
+    for (const QString &name : {QStringLiteral("notes\0xy"), QStringLiteral("ab\ncd"), QStringLiteral("\x7f"),
+                                QStringLiteral("Ope\tl")}) {
+        QTest::addRow("storm file name with a control character refused: %s", qPrintable(name.toUtf8().toPercentEncoding()))
+            << tracking(QStringLiteral("Track-Data for STORM"), name)
+            << refused(QStringLiteral("Track-Data for STORM"), notAFile);
+    }
+    QTest::newRow("storm file: control character beyond the 8 characters is cut")
+        << tracking(QStringLiteral("Track-Data for STORM"), QStringLiteral("Hurrican\r\nHost: x"))
+        << stormData(QStringLiteral("Hurrican"), QStringLiteral("Hurrican.dat"),
+                     "GET /maps/hurricane/1995/HURRICAN/track.dat");
+    const QString notLatin1 = QStringLiteral("Hurricane Name can hold only Latin-1 characters!");
+    for (const QString &kind : {QStringLiteral("Advisory"), QStringLiteral("Track-Data"),
+                                QStringLiteral("Track-Data for STORM")}) {
+        QTest::addRow("name beyond Latin-1 refused: %s", qPrintable(kind))
+            << tracking(kind, QStringLiteral("\u03a9mega")) << refused(kind, notLatin1);
+    }
+    QTest::newRow("Latin-1 name sent as its bytes")
+        << tracking(QStringLiteral("Advisory"), QStringLiteral("Ren\u00e9"))
+        << labelled(QStringLiteral("Advisory for Ren\u00e9"), gopher, "0/Hurricane Advisories and Images/Ren\xe9_advisory");
+
+    // A request is one line: box texts are cut at their first CR, LF or NUL.
+    QTest::newRow("city cut at its line break")
+        << weather(QStringLiteral("forecasts/FPUS04 "), QStringLiteral("Florida"), QStringLiteral("Key\r\nWest"))
+        << labelled(QStringLiteral("forecasts/FPUS04  for Florida (Key)"), gopher,
+                    "0/Weather_Text/U.S._City_Forecasts/Florida/Key");
+    QTest::newRow("state cut at a NUL")
+        << weather(QStringLiteral("forecasts/FPUS04 "), QStringLiteral("Flo\0rida"), QStringLiteral("Miami"))
+        << labelled(QStringLiteral("forecasts/FPUS04  for Flo (Miami)"), gopher,
+                    "0/Weather_Text/U.S._City_Forecasts/Flo/Miami");
+    QTest::newRow("storm year cut at its line break")
+        << tracking(QStringLiteral("Track-Data"), QStringLiteral("Opal"), QStringLiteral("96\r\nHost: evil"))
+        << trackData(QStringLiteral("Track-Data for Opal"), "GET /maps/hurricane/1996/OPAL/track.dat");
 }
 
 void TestRequestBuilder::getData()

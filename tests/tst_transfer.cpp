@@ -539,6 +539,7 @@ void TransferTest::deliveryProblemsToldInStatusBar_data()
     QTest::newRow("viewer setting of blanks") << "image" << "   " << false << "Viewer Error: ";
     QTest::newRow("converter") << "storm" << "" << false << "Converter Error: ";
     QTest::newRow("image file cannot be written") << "image" << "AUTO" << true << "File Error: ";
+    QTest::newRow("track file cannot be written") << "storm" << "" << true << "File Error: ";
 }
 
 void TransferTest::deliveryProblemsToldInStatusBar()
@@ -567,8 +568,11 @@ void TransferTest::deliveryProblemsToldInStatusBar()
     QVERIFY(rig.idleAndClear());
     QVERIFY(rig.end.codes.isEmpty());
     QVERIFY(rig.view.criticals.isEmpty());
-    if (unwritable)
-        QCOMPARE(rig.launcher.calls.size(), 1); // the viewer is still started
+    if (unwritable) {
+        // The system's reason, and nothing cut is handed to a viewer or converter.
+        QVERIFY2(rig.view.status.contains(QStringLiteral("No space left on device")), qPrintable(rig.view.status));
+        QCOMPARE(rig.launcher.calls.size(), 0);
+    }
 
     // The window is ready for the next request.
     rig.server.setReply("next");

@@ -4,6 +4,7 @@
 #include "Icons.h"
 #include "NameCase.h"
 #include "OuterPlacement.h"
+#include "OneLineValidator.h"
 #include "OutputPane.h"
 #include "ReportBox.h"
 #include "SavedSelections.h"
@@ -172,6 +173,7 @@ ReportBox *MainWindow::addBox(QWidget *page, const char *name, QRect twipsRect, 
     auto *box = new ReportBox(page);
     box->setObjectName(QLatin1String(name));
     onTabPage(box, twipsRect);
+    box->setValidator(new OneLineValidator(box));
     box->setEditText(text);
     box->installEventFilter(this);
     box->lineEdit()->installEventFilter(this);
@@ -204,6 +206,7 @@ void MainWindow::createTabs()
     m_hurricaneName = addBox(tracking, "HurricaneName", {3240, 960, 3380, 315}, QStringLiteral("Hurricane Name"));
     m_stormYear = new QLineEdit(QStringLiteral("Yr"), tracking);
     m_stormYear->setObjectName(QStringLiteral("StormYear"));
+    m_stormYear->setValidator(new OneLineValidator(m_stormYear));
     onTabPage(m_stormYear, {6840, 960, 375, 315});
     m_stormYear->installEventFilter(this);
     m_spinButton = new SpinButton(tracking);

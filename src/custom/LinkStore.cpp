@@ -41,20 +41,28 @@ void LinkStore::write(const QString &keyName, const QString &value)
     writeProfileString(m_iniPath, m_section, keyName, value);
 }
 
+ProfileSection LinkStore::readFile() const
+{
+    return ProfileSection(m_iniPath, m_section);
+}
+
 void LinkStore::LoadLinks()
 {
+    // One reading of the file serves every key: reading it per key made a
+    // long list take time growing with the square of its length.
+    const ProfileSection file = readFile();
     m_list.clearItems();
     QList<LinkRecord> found;
     // Entry numbers are 16-bit: the run ends at the largest one.
     for (int n = 1; n <= std::numeric_limits<qint16>::max(); ++n) {
         LinkRecord record;
-        record.Title = GetiniString(key("Title", n), QString());
+        record.Title = file.value(key("Title", n), QString());
         if (record.Title.isEmpty())
             break;
-        record.Link = GetiniString(key("Link", n), QString());
+        record.Link = file.value(key("Link", n), QString());
         if (record.Link.isEmpty())
             break;
-        record.LinkType = roundedStoreNumber(GetiniString(key("LinkType", n), QStringLiteral("0")));
+        record.LinkType = roundedStoreNumber(file.value(key("LinkType", n), QStringLiteral("0")));
         if (record.LinkType == 0)
             break;
         found.append(record);
@@ -65,7 +73,7 @@ void LinkStore::LoadLinks()
     m_selection.Links = found;
     m_selection.LinkCount = toStoreNumber(found.size());
 
-    const qint16 saved = roundedStoreNumber(GetiniString(CurrentIndexKey, QStringLiteral("-1")));
+    const qint16 saved = roundedStoreNumber(file.value(CurrentIndexKey, QStringLiteral("-1")));
     if (saved >= 0 && saved < m_list.itemCount())
         m_list.setSelectedPosition(saved);
 }
@@ -89,15 +97,17 @@ void LinkStore::DeleteLink(int p)
 {
     if (p < 0)
         return;
+    // Read once: the moves write only numbers below the one read next.
+    const ProfileSection file = readFile();
     for (int m = p + 2;; ++m) {
-        const QString title = GetiniString(key("Title", m), QString());
+        const QString title = file.value(key("Title", m), QString());
         if (title.isEmpty())
             break;
-        const QString link = GetiniString(key("Link", m), QString());
+        const QString link = file.value(key("Link", m), QString());
         if (link.isEmpty())
             break;
         // Copied as read; the move stops only at a value of exactly 0.
-        const QString linkType = GetiniString(key("LinkType", m), QStringLiteral("0"));
+        const QString linkType = file.value(key("LinkType", m), QStringLiteral("0"));
         if (numericValue(linkType) == 0.0)
             break;
         write(key("Title", m - 1), title);
@@ -130,12 +140,13 @@ void LinkStore::MakeLinkCurrent(int p)
 
 void LinkStore::RestoreCurrentLink()
 {
-    const qint16 saved = roundedStoreNumber(GetiniString(CurrentIndexKey, QStringLiteral("-1")));
+    const ProfileSection file = readFile();
+    const qint16 saved = roundedStoreNumber(file.value(CurrentIndexKey, QStringLiteral("-1")));
     if (saved == -1)
         return;
     const int n = saved + 1;
-    m_selection.CurrentLink = GetiniString(key("Link", n), QString());
-    m_selection.CurrentLinkType = roundedStoreNumber(GetiniString(key("LinkType", n), QString()));
+    m_selection.CurrentLink = file.value(key("Link", n), QString());
+    m_selection.CurrentLinkType = roundedStoreNumber(file.value(key("LinkType", n), QString()));
     m_selection.CurrentLinkIndex = toStoreNumber(n);
 }
 

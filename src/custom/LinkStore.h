@@ -7,12 +7,13 @@
 namespace skyvane {
 
 class LinkList;
+class ProfileSection;
 struct Platform;
 
 // The custom reports in the INI file beside the executable: one section
 // named after the executable with keys Title<n>, Link<n>, LinkType<n>
 // (entry n, from 1) and CurrentIndex (the saved list position, -1 for
-// none). Every operation reads or writes the file key by key; the list
+// none). Every operation reads the file once and writes it key by key; the list
 // shows the entries, and selecting in it makes an entry current.
 class LinkStore {
 public:
@@ -43,6 +44,7 @@ public:
     void RestoreCurrentLink();
 
 private:
+    ProfileSection readFile() const;
     void write(const QString &keyName, const QString &value);
 
     LinkList &m_list;

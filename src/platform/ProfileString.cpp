@@ -54,7 +54,8 @@ QByteArray trimBlanks(const QByteArray &text)
 
 bool sameName(const QByteArray &fileName, const QString &name)
 {
-    return QString::fromLatin1(fileName).compare(name, Qt::CaseInsensitive) == 0;
+    // The same folding as ProfileSection's keys, so reader and writer agree.
+    return QString::fromLatin1(fileName).toCaseFolded() == name.toCaseFolded();
 }
 
 // The name of a section header line ("[name]", blanks allowed around).
@@ -130,31 +131,89 @@ QByteArray oneLine(const QString &value)
     return bytes;
 }
 
-// A line that is followed by another must end.
+// A line that is followed by another must end with a line feed: only LF
+// ends a line on reading, so a last line ending in a lone CR would take
+// the next line in.
 void endLine(Line &line)
 {
     if (line.end.isEmpty())
         line.end = CrLf;
+    else if (!line.end.endsWith('\n'))
+        line.end += '\n';
+}
+
+// The new file replaces the old only when every byte of it was written:
+// QSaveFile::commit() alone has reported success although its last flush
+// failed on a full disk, and the empty file then replaced the old one.
+bool replaceFile(const QString &filePath, const QByteArray &bytes)
+{
+    QSaveFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const bool whole = file.write(bytes) == bytes.size() && file.flush()
+        && file.error() == QFileDevice::NoError && file.size() == bytes.size();
+    if (!whole) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
 } // namespace
 
-QString readProfileString(const QString &filePath, const QString &section, const QString &key,
-                          const QString &defaultValue)
+ProfileSection::ProfileSection(const QString &filePath, const QString &section)
 {
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = file.readAll();
+    // The lines as splitLines() and findSection() see them, walked once
+    // without copies: the first section of the name, up to the next header.
+    bool inSection = false;
+    for (qsizetype start = 0; start < bytes.size();) {
+        const qsizetype lf = bytes.indexOf('\n', start);
+        qsizetype stop = lf < 0 ? bytes.size() : lf;
+        if (stop > start && bytes.at(stop - 1) == '\r')
+            --stop;
+        const QByteArrayView text(bytes.constData() + start, stop - start);
+        start = lf < 0 ? bytes.size() : lf + 1;
+
+        if (const QByteArrayView trimmed = text.trimmed(); trimmed.startsWith('[')) {
+            if (const auto name = sectionName(text.toByteArray())) {
+                if (inSection)
+                    break;
+                inSection = sameName(*name, section);
+                continue;
+            }
+        }
+        const qsizetype equals = text.indexOf('=');
+        if (!inSection || equals < 0)
+            continue;
+        // The first key line of a name is the one that counts.
+        QByteArrayView key = text.first(equals);
+        while (!key.isEmpty() && isBlank(key.front()))
+            key = key.sliced(1);
+        while (!key.isEmpty() && isBlank(key.back()))
+            key.chop(1);
+        const QString name = QString::fromLatin1(key).toCaseFolded();
+        if (!m_values.contains(name))
+            m_values.insert(name, text.sliced(equals + 1).toByteArray());
+    }
+}
+
+QString ProfileSection::value(const QString &key, const QString &defaultValue) const
+{
+    const auto found = m_values.constFind(key.toCaseFolded());
+    if (found == m_values.constEnd())
         return defaultValue;
-    const QList<Line> lines = splitLines(file.readAll());
-    const SectionSpan span = findSection(lines, section);
-    if (span.header < 0)
-        return defaultValue;
-    const qsizetype at = findKey(lines, span, key);
-    if (at < 0)
-        return defaultValue;
-    const QByteArray &text = lines.at(at).text;
-    const QByteArray value = unquote(trimBlanks(text.mid(text.indexOf('=') + 1)));
+    const QByteArray value = unquote(trimBlanks(*found));
     return QString::fromLatin1(value.left(ProfileValueLimit));
+}
+
+QString readProfileString(const QString &filePath, const QString &section, const QString &key,
+                          const QString &defaultValue)
+{
+    return ProfileSection(filePath, section).value(key, defaultValue);
 }
 
 bool writeProfileString(const QString &filePath, const QString &section, const QString &key,
@@ -196,14 +255,7 @@ bool writeProfileString(const QString &filePath, const QString &section, const Q
     for (const Line &line : std::as_const(lines))
         bytes += line.text + line.end;
 
-    QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return replaceFile(filePath, bytes);
 }
 
 } // namespace skyvane

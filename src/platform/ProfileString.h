@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 
 namespace skyvane {
@@ -15,6 +17,18 @@ namespace skyvane {
 // an empty value gives an empty text.
 QString readProfileString(const QString &filePath, const QString &section, const QString &key,
                           const QString &defaultValue);
+
+// One section of an INI file read once, for an operation that reads many
+// keys: value() answers as readProfileString would have at the time of
+// reading, in constant time.
+class ProfileSection {
+public:
+    ProfileSection(const QString &filePath, const QString &section);
+    QString value(const QString &key, const QString &defaultValue) const;
+
+private:
+    QHash<QString, QByteArray> m_values; // case-folded key -> text after "="
+};
 
 // Creates the file when missing, adds a missing section at the end of the
 // file and a missing key at the end of its section, or replaces the value

@@ -22,7 +22,11 @@ public:
     void flush();
 
 private:
+    // Throws when the store cannot be read or written.
+    void check() const;
+
     std::unique_ptr<QSettings> m_settings;
+    bool m_malformed = false; // the file holds bytes that are no store
 };
 
 } // namespace skyvane

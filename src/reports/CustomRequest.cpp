@@ -11,6 +11,8 @@ constexpr int gopherImage = 2;
 constexpr int httpText = 3;
 constexpr int httpImage = 4;
 
+const char linkNotOneLine[] = "Custom Link holds a line break or NUL and cannot be sent!";
+
 bool isGopher(int linkType)
 {
     return linkType == gopherText || linkType == gopherImage;
@@ -62,6 +64,17 @@ void customRequestStep(const Choices &choices, Request &request)
     case httpText:
         break;
     default:
+        return;
+    }
+    // A line break or NUL would end the request early and send the rest as
+    // a request of its own (a TAB stays: it writes a Gopher search).
+    if (custom.link.contains(QLatin1Char('\r')) || custom.link.contains(QLatin1Char('\n'))
+        || custom.link.contains(QChar(u'\0'))) {
+        request.imageFile = false;
+        request.fileName.clear();
+        request.refused = true;
+        request.refusal = QString::fromLatin1(linkNotOneLine);
+        request.statusText = request.refusal;
         return;
     }
     request.customRequest = true;

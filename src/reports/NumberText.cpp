@@ -1,7 +1,9 @@
 #include "NumberText.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace skyvane {
 
@@ -10,6 +12,11 @@ namespace {
 bool isBlank(QChar c)
 {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
+}
+
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
 } // namespace
@@ -24,32 +31,36 @@ double numericValue(QStringView text)
     };
 
     skipBlanks();
-    double sign = 1.0;
+    bool negative = false;
     if (i < n && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
-        if (text[i] == QLatin1Char('-'))
-            sign = -1.0;
+        negative = text[i] == QLatin1Char('-');
         ++i;
     }
 
-    double value = 0.0;
-    double scale = 0.0; // 0 while reading the whole part
+    // The digits are gathered without the blanks between them and converted
+    // once, correctly rounded: however long the fraction, it never touches
+    // the whole part.
+    std::string digits = "0";
+    bool wholeDigits = false; // a nonzero digit before the point
+    bool point = false;
     for (skipBlanks(); i < n; ++i, skipBlanks()) {
         const QChar c = text[i];
-        if (c == QLatin1Char('.') && scale == 0.0) {
-            scale = 0.1;
-        } else if (c.isDigit() && c.unicode() < 128) {
-            const int digit = c.unicode() - '0';
-            if (scale == 0.0) {
-                value = value * 10.0 + digit;
-            } else {
-                value += digit * scale;
-                scale /= 10.0;
-            }
+        if (c == QLatin1Char('.') && !point) {
+            point = true;
+            digits += '.';
+        } else if (isDigit(c)) {
+            wholeDigits = wholeDigits || (!point && c != QLatin1Char('0'));
+            digits += char(c.unicode());
         } else {
             break;
         }
     }
-    return sign * value;
+
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error == std::errc::result_out_of_range)
+        value = wholeDigits ? std::numeric_limits<double>::infinity() : 0.0;
+    return negative ? -value : value;
 }
 
 qint64 roundHalfEven(double value)

@@ -1,6 +1,7 @@
 #include "RequestBuilder.h"
 
 #include "Catalogue.h"
+#include "OneLine.h"
 
 namespace skyvane {
 
@@ -10,9 +11,28 @@ using catalogue::TrackingKind;
 
 const char mustEnterName[] = "Must Enter Hurricane Name!";
 const char nameNotAFile[] = "Hurricane Name cannot be used as a file name!";
+const char nameNotLatin1[] = "Hurricane Name can hold only Latin-1 characters!";
 constexpr qsizetype stormFileStemLength = 8;
 
 enum Tab { weatherTab = 0, severeTab, hurricaneTab, trackingTab, customTab };
+
+// The window's choices as a request takes them: each box's text up to its
+// first CR, LF or NUL, so the request stays one line whatever the boxes or
+// the settings store held.
+class RequestChoices : public Choices {
+public:
+    explicit RequestChoices(const Choices &window) : m_window(window) {}
+    int currentTab() const override { return m_window.currentTab(); }
+    QString reportText(int index) const override { return requestLine(m_window.reportText(index)); }
+    QString state() const override { return requestLine(m_window.state()); }
+    QString city() const override { return requestLine(m_window.city()); }
+    QString hurricaneName() const override { return requestLine(m_window.hurricaneName()); }
+    QString stormYear() const override { return requestLine(m_window.stormYear()); }
+    CustomChoice customReport() const override { return m_window.customReport(); }
+
+private:
+    const Choices &m_window;
+};
 
 void refuse(Request &request, const char *reason)
 {
@@ -35,11 +55,12 @@ QString toCapitals(const QString &text)
 }
 
 // The storm file is created in the program's folder from typed text, so the
-// stem must name a file there and nothing else.
+// stem must name a file there and nothing else: a control character (a NUL
+// ends the name the system sees) counts as much as a separator.
 bool isSafeFileStem(const QString &stem)
 {
     return !stem.contains(QLatin1Char('/')) && !stem.contains(QLatin1Char('\\'))
-        && stem != QLatin1String(".") && stem != QLatin1String("..");
+        && stem != QLatin1String(".") && stem != QLatin1String("..") && !holdsControl(stem);
 }
 
 void weatherReport(const Choices &choices, Request &request)
@@ -63,7 +84,9 @@ void tableReport(const std::optional<QString> &selector, Request &request)
         request.requestText = selector->toLatin1();
 }
 
-void trackingReport(const Choices &choices, Request &request)
+// rawName: the name box's text before it was cut to one line, whose first
+// characters name the storm file.
+void trackingReport(const Choices &choices, const QString &rawName, Request &request)
 {
     const QString kindText = choices.reportText(4);
     const std::optional<TrackingKind> kind = catalogue::trackingKind(kindText);
@@ -73,6 +96,11 @@ void trackingReport(const Choices &choices, Request &request)
     const QString name = choices.hurricaneName();
     if (CheckHurricaneName(name)) {
         refuse(request, mustEnterName);
+        return;
+    }
+    // The request is 8-bit: a name it cannot carry is not sent.
+    if (!isLatin1(name)) {
+        refuse(request, nameNotLatin1);
         return;
     }
 
@@ -90,7 +118,7 @@ void trackingReport(const Choices &choices, Request &request)
     const QString year = choices.stormYear();
     if (*kind == TrackingKind::TrackDataForStorm) {
         const QString stem = name.left(stormFileStemLength);
-        if (!isSafeFileStem(stem)) {
+        if (!isSafeFileStem(rawName.left(stormFileStemLength))) {
             request.headerLine = kindText;
             refuse(request, nameNotAFile);
             return;
@@ -114,8 +142,9 @@ bool CheckHurricaneName(const QString &hurricaneName)
     return hurricaneName == QLatin1String(hurricaneNamePlaceholder);
 }
 
-Request GetData(const Choices &choices, const Servers &servers)
+Request GetData(const Choices &window, const Servers &servers)
 {
+    const RequestChoices choices(window);
     const int tab = choices.currentTab();
     Request request;
     request.headerLine = choices.reportText(tab + 1);
@@ -132,7 +161,7 @@ Request GetData(const Choices &choices, const Servers &servers)
         tableReport(catalogue::hurricaneSelector(choices.reportText(3)), request);
         break;
     case trackingTab:
-        trackingReport(choices, request);
+        trackingReport(choices, window.hurricaneName(), request);
         break;
     case customTab:
         customRequestStep(choices, request);

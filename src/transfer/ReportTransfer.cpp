@@ -230,8 +230,9 @@ void ReportTransfer::deliverTrack()
         if (!written.isEmpty())
             problems << QStringLiteral("File Error: ") + written;
         // Started without a shell: the storm name and year reach the
-        // converter as one literal argument, whatever they contain.
-        const QString started = m_launcher->startProgram(
+        // converter as one literal argument, whatever they contain. A cut
+        // file is never handed on.
+        const QString started = !written.isEmpty() ? QString() : m_launcher->startProgram(
             m_converter,
             delivery::converterArguments(m_fileName, m_stormName, m_stormYearText), m_programFolder);
         if (!started.isEmpty())
@@ -247,8 +248,9 @@ void ReportTransfer::deliverImage()
     const QString path = m_outputFile.fileName();
     const QString written = delivery::writeAndClose(m_outputFile, m_buffer);
     if (!written.isEmpty())
-        tellProblem(QStringLiteral("File Error: ") + written);
-    openViewer(path);
+        tellProblem(QStringLiteral("File Error: ") + written); // a cut image is not shown
+    else
+        openViewer(path);
 
     m_imageFile = false;
     endBusyState();

@@ -4,6 +4,9 @@
 #include <QProcess>
 #include <cstring>
 
+#include <cerrno>
+#include <cstring>
+
 namespace skyvane::delivery {
 
 QByteArray trackPaneText(const QByteArray &reply)
@@ -53,10 +56,15 @@ std::optional<Command> viewerCommand(const QString &viewerProgram, const QString
 QString writeAndClose(QFile &file, const QByteArray &text)
 {
     QString problem;
-    if (!file.isOpen())
+    errno = 0;
+    if (!file.isOpen()) {
         problem = QStringLiteral("%1 is not open").arg(file.fileName());
-    else if (file.write(text) != text.size() || file.write("\r\n", 2) != 2 || !file.flush())
-        problem = QStringLiteral("cannot write %1: %2").arg(file.fileName(), file.errorString());
+    } else if (file.write(text) != text.size() || file.write("\r\n", 2) != 2 || !file.flush()) {
+        // The system's own reason: Qt says "Unknown error" for a full disk.
+        const int cause = errno;
+        const QString reason = cause ? QString::fromLocal8Bit(std::strerror(cause)) : file.errorString();
+        problem = QStringLiteral("cannot write %1: %2").arg(file.fileName(), reason);
+    }
     file.close();
     return problem;
 }

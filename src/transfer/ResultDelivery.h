@@ -38,7 +38,8 @@ struct Command {
 std::optional<Command> viewerCommand(const QString &viewerProgram, const QString &imagePath);
 
 // Writes text followed by CR LF to the open output file and closes it.
-// Answers an empty text, or why the file could not be written.
+// Answers an empty text when every byte was written, or why not, with the
+// system's reason ("No space left on device").
 QString writeAndClose(QFile &file, const QByteArray &text);
 
 } // namespace delivery
