@@ -5,6 +5,7 @@
 #include "custom/CustomReports.h"
 #include "custom/CustomReportsDialog.h"
 #include "custom/CustomSelection.h"
+#include "custom/DialogLook.h"
 #include "custom/DialogPlacement.h"
 #include "custom/LinkListWidget.h"
 #include "platform/Platform.h"
@@ -156,6 +157,8 @@ private slots:
     void placementFromTheFrameKnownAtThatMoment();
     void placementHoldsTheSizeBeforeTheFrameIsKnown();
     void dialogOverASmallPaneStillHoldsItsControls();
+    void noControlLiesOverAnother();
+    void buttonsGrownByTheirTextsMoveAlongTheRow();
     void everyControlHasTheNameAPersonWouldSay_data();
     void everyControlHasTheNameAPersonWouldSay();
     void setupPromptFitsTheScreenAndNamesItsBox();
@@ -422,7 +425,47 @@ void TestCustomDialogs::dialogOverASmallPaneStillHoldsItsControls()
         QVERIFY2(dialog.rect().contains(control->geometry()), qPrintable(control->objectName()));
     // The buttons of the row lie side by side, none over another.
     QVERIFY(dialog.btnAdd()->geometry().right() < dialog.btnDelete()->x());
-    QVERIFY(dialog.btnDelete()->geometry().right() < dialog.btnEdit()->x() + 3);
+    QVERIFY(dialog.btnDelete()->geometry().right() < dialog.btnEdit()->x());
+}
+
+void TestCustomDialogs::noControlLiesOverAnother()
+{
+    CustomReportsDialog custom(m_platform, [] { return exampleArea(); });
+    AddEditUrlDialog config(&m_prompter, {});
+    for (const QWidget *dialog : {static_cast<QWidget *>(&custom), static_cast<QWidget *>(&config)}) {
+        QList<const QWidget *> parents{dialog};
+        for (const QWidget *frame : dialog->findChildren<QGroupBox *>())
+            parents << frame;
+        for (const QWidget *parent : parents) {
+            const QList<QWidget *> controls = parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+            for (const QWidget *a : controls)
+                for (const QWidget *b : controls)
+                    if (a < b && !a->isHidden() && !b->isHidden() && !qobject_cast<const QLabel *>(a)
+                        && !qobject_cast<const QLabel *>(b))
+                        QVERIFY2(!a->geometry().intersects(b->geometry()),
+                                 qPrintable(a->objectName() + " / " + b->objectName()));
+        }
+    }
+}
+
+void TestCustomDialogs::buttonsGrownByTheirTextsMoveAlongTheRow()
+{
+    // A font much wider than the design's: each button grows into the next.
+    QWidget dialog;
+    QFont wide = dialog.font();
+    wide.setPointSize(wide.pointSize() * 3);
+    dialog.setFont(wide);
+    auto *add = new QPushButton(QStringLiteral("&Add"), &dialog);
+    auto *remove = new QPushButton(QStringLiteral("&Delete"), &dialog);
+    auto *edit = new QPushButton(QStringLiteral("&Edit"), &dialog);
+    placeControl(add, QRect(120, 3480, 800, 400));
+    placeControl(remove, QRect(990, 3480, 800, 400));
+    placeControl(edit, QRect(1845, 3480, 800, 400));
+    keepRowApart({add, remove, edit});
+    QCOMPARE(add->pos(), twipsToPixels(QRect(120, 3480, 800, 400), &dialog).topLeft());
+    QVERIFY(add->geometry().right() < remove->x());
+    QVERIFY(remove->geometry().right() < edit->x());
+    QCOMPARE(edit->y(), add->y());
 }
 
 void TestCustomDialogs::everyControlHasTheNameAPersonWouldSay_data()

@@ -72,6 +72,7 @@ AddEditUrlDialog::AddEditUrlDialog(Prompter *prompter, OutputAreaSource outputAr
     placeControl(m_frame, QRect(0, 720, 6735, 615));
     for (int k = 1; k <= 4; ++k)
         placeControl(optFileType(k), Options.at(k - 1).twips);
+    keepRowApart({optFileType(1), optFileType(2), optFileType(3), optFileType(4)});
     growToHoldChildren(m_frame);
 
     // Names a screen reader says; the labels name their boxes and lend

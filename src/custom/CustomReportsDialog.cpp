@@ -46,6 +46,7 @@ CustomReportsDialog::CustomReportsDialog(const Platform &platform, OutputAreaSou
     placeControl(m_add, QRect(120, 3480, 800, 400));
     placeControl(m_delete, QRect(990, 3480, 800, 400));
     placeControl(m_edit, QRect(1845, 3480, 800, 400));
+    keepRowApart({m_add, m_delete, m_edit});
     placeControl(m_ok, QRect(6960, 120, 795, 405));
     placeControl(m_cancel, QRect(6960, 720, 795, 405));
     setTabOrder(m_list, m_add);

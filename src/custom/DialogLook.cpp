@@ -59,6 +59,16 @@ void placeControl(QWidget *control, const QRect &twips)
     control->setGeometry(QRect(pixels.topLeft(), size));
 }
 
+void keepRowApart(std::initializer_list<QWidget *> row)
+{
+    const QWidget *previous = nullptr;
+    for (QWidget *control : row) {
+        if (previous && control->x() <= previous->geometry().right())
+            control->move(previous->geometry().right() + 1, control->y());
+        previous = control;
+    }
+}
+
 void growToHoldChildren(QWidget *frame)
 {
     // What the children need is their text, not the width they were given.
