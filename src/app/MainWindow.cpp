@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "CompactTabStyle.h"
 #include "Fonts.h"
 #include "Icons.h"
 #include "NameCase.h"
@@ -187,7 +188,9 @@ void MainWindow::createTabs()
     m_tabs->setGeometry(m_twips.rect(0, 0, 8050, 1570));
     m_tabs->setIconSize(QSize(m_twips.px(240), m_twips.px(240)));
     m_tabs->setUsesScrollButtons(false);
-    m_tabs->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: %1px 3px; }").arg(m_twips.px(90)));
+    auto *tabStyle = new CompactTabStyle(m_twips.px(270), m_twips.px(180));
+    tabStyle->setParent(m_tabs);
+    m_tabs->tabBar()->setStyle(tabStyle);
     const QString report = QStringLiteral("Report");
 
     QWidget *weather = addTab(QStringLiteral("Weather Reports"), QStringLiteral("globe"));
