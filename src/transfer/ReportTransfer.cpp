@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace skyvane {
 
@@ -220,7 +221,9 @@ void ReportTransfer::deliverText()
 
 void ReportTransfer::deliverTrack()
 {
-    const QByteArray text = delivery::trackPaneText(m_buffer);
+    // Nothing reads Buffer after delivery: the pane text is made in its
+    // memory, so the reply is never held twice.
+    const QByteArray text = delivery::trackPaneText(std::exchange(m_buffer, {}));
     m_view.setPaneText(text);
     m_trackText = false;
 
