@@ -32,7 +32,7 @@ constexpr qint64 highestPort = 65535;
 // sender refills the socket as quickly as it is read, so reading until it is
 // empty could hold the event thread for as long as the whole reply takes;
 // what is left raises the notifier again on the next turn of the event loop.
-constexpr qsizetype readBudget = 1024 * 1024;
+constexpr qsizetype readBudget = 256 * 1024;
 
 int statusOf(int error)
 {
