@@ -64,11 +64,12 @@ void DeliveryTest::trackLines()
     QFETCH(QByteArray, pane);
     QCOMPARE(delivery::trackPaneText(reply), pane);
 
-    // A reply held by no one else becomes the pane text in its own memory.
+    // A reply held by no one else, its LFs counted as it came in, becomes
+    // the pane text in its own memory.
     QByteArray owned(reply.constData(), reply.size());
     owned.reserve(pane.size());
     const char *memory = owned.constData();
-    const QByteArray converted = delivery::trackPaneText(std::move(owned));
+    const QByteArray converted = delivery::trackPaneText(std::move(owned), reply.count('\n'));
     QCOMPARE(converted, pane);
     if (!pane.isEmpty())
         QCOMPARE(static_cast<const void *>(converted.constData()), static_cast<const void *>(memory));

@@ -17,10 +17,16 @@ QByteArray trackPaneText(const QByteArray &reply)
 // by no one else is converted in its own memory, never copied.
 QByteArray trackPaneText(QByteArray &&reply)
 {
+    const qsizetype lineFeeds = reply.count('\n');
+    return trackPaneText(std::move(reply), lineFeeds);
+}
+
+QByteArray trackPaneText(QByteArray &&reply, qsizetype lineFeeds)
+{
     QByteArray text = std::move(reply);
     const qsizetype size = text.size();
     const bool lastLineOpen = size > 0 && !text.endsWith('\n');
-    const qsizetype grown = size + text.count('\n') + (lastLineOpen ? 2 : 0);
+    const qsizetype grown = size + lineFeeds + (lastLineOpen ? 2 : 0);
     text.reserve(grown); // exactly: resize alone would round the block up
     text.resize(grown);
     char *const base = text.data();

@@ -19,6 +19,8 @@ namespace delivery {
 // reply handed over as the only holder of its bytes is converted in place.
 QByteArray trackPaneText(const QByteArray &reply);
 QByteArray trackPaneText(QByteArray &&reply);
+// The same, for a reply whose LFs have been counted as it came in.
+QByteArray trackPaneText(QByteArray &&reply, qsizetype lineFeeds);
 
 // The converter's two arguments, each passed on as one literal argument:
 // the track file name, and the first 8 characters of the storm name + ".'"
