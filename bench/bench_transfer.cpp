@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cstdio>
+#include <ctime>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -152,8 +153,19 @@ QByteArray socketRead(quint16 port, const QByteArray &request)
     return reply;
 }
 
+// The processor time the calling thread has used, in milliseconds.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
+}
+
 // Watches the event loop: the longest time between two turns of a timer
-// that asks to run every millisecond.
+// that asks to run every millisecond, and the longest stretch of the event
+// thread's own work between two turns (processor time). On a machine that
+// other programs keep busy, the first also holds the time the thread waited
+// for a processor; the second is what the program itself held the loop for.
 class PauseWatch : public QObject {
 public:
     PauseWatch()
@@ -161,16 +173,23 @@ public:
         m_timer.setInterval(1);
         connect(&m_timer, &QTimer::timeout, this, [this] {
             m_longest = std::max(m_longest, m_since.restart());
+            const double cpu = threadCpuMs();
+            m_longestCpu = std::max(m_longestCpu, cpu - m_cpuSince);
+            m_cpuSince = cpu;
         });
         m_since.start();
+        m_cpuSince = threadCpuMs();
         m_timer.start();
     }
     qint64 longest() const { return std::max(m_longest, m_since.elapsed()); }
+    qint64 longestCpu() const { return qint64(std::max(m_longestCpu, threadCpuMs() - m_cpuSince)); }
 
 private:
     QTimer m_timer;
     QElapsedTimer m_since;
     qint64 m_longest = 0;
+    double m_cpuSince = 0;
+    double m_longestCpu = 0;
 };
 
 // With the accessibility bridge asked for, waits until it has reached the
@@ -186,11 +205,12 @@ void awaitAccessibility()
 }
 
 // ms-to-screen ms-to-complete longest-pause peak-kB idle-kB bytes check
-// accessibility-on
-void report(qint64 shown, qint64 complete, qint64 pause, qint64 peak, qint64 idle, qint64 bytes, bool ok)
+// accessibility-on longest-pause-of-own-work
+void report(qint64 shown, qint64 complete, qint64 pause, qint64 peak, qint64 idle, qint64 bytes, bool ok,
+            qint64 pauseCpu = 0)
 {
-    std::printf("%lld %lld %lld %lld %lld %lld %d %d\n", shown, complete, pause, peak, idle, bytes, ok ? 1 : 0,
-                QAccessible::isActive() ? 1 : 0);
+    std::printf("%lld %lld %lld %lld %lld %lld %d %d %lld\n", shown, complete, pause, peak, idle, bytes, ok ? 1 : 0,
+                QAccessible::isActive() ? 1 : 0, pauseCpu);
 }
 
 int runSocket(const Case &c, quint16 port, const QString &file)
@@ -266,16 +286,17 @@ int runApp(const Case &c, quint16 port, const QString &file)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const qint64 complete = timer.elapsed();
     const qint64 pause = watch.longest();
+    const qint64 pauseCpu = watch.longestCpu();
     const qint64 peak = peakKilobytes();
 
     const QByteArray reply = readFile(file);
     const QByteArray expected = c.trackLines ? delivery::trackPaneText(reply) : header + reply;
-    report(shown, complete, pause, peak, idle, pane.size(), pane.text() == expected);
+    report(shown, complete, pause, peak, idle, pane.size(), pane.text() == expected, pauseCpu);
     return 0;
 }
 
 struct Figures {
-    qint64 shown = 0, complete = 0, pause = 0;
+    qint64 shown = 0, complete = 0, pause = 0, pauseCpu = 0;
     double peakMB = 0, idleMB = 0;
     qint64 bytes = 0;
     bool ok = false;
@@ -290,12 +311,12 @@ Figures runOnce(const QString &mode, const Case &c, const QString &port, const Q
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--one"), mode, QLatin1String(c.name), port, file});
     child.waitForFinished(600000);
     const QList<QByteArray> out = child.readAllStandardOutput().trimmed().split(' ');
-    if (out.size() != 8) {
+    if (out.size() != 9) {
         std::fprintf(stderr, "%s %s failed: %s\n", qPrintable(mode), c.name, child.readAllStandardError().constData());
         return {};
     }
-    return {out[0].toLongLong(), out[1].toLongLong(), out[2].toLongLong(), out[3].toDouble() / 1024.0,
-            out[4].toDouble() / 1024.0, out[5].toLongLong(), out[6] == "1", out[7] == "1"};
+    return {out[0].toLongLong(), out[1].toLongLong(), out[2].toLongLong(), out[8].toLongLong(),
+            out[3].toDouble() / 1024.0, out[4].toDouble() / 1024.0, out[5].toLongLong(), out[6] == "1", out[7] == "1"};
 }
 
 // The median run by time; memory figures are that run's.
@@ -304,8 +325,10 @@ Figures median(QList<Figures> runs)
     std::sort(runs.begin(), runs.end(), [](const Figures &a, const Figures &b) { return a.shown < b.shown; });
     Figures m = runs[runs.size() / 2];
     m.ok = std::all_of(runs.begin(), runs.end(), [](const Figures &f) { return f.ok; });
-    for (const Figures &f : runs)
+    for (const Figures &f : runs) {
         m.pause = std::max(m.pause, f.pause);
+        m.pauseCpu = std::max(m.pauseCpu, f.pauseCpu);
+    }
     return m;
 }
 
@@ -350,8 +373,8 @@ void printRow(const char *name, qint64 bytes, const Figures &app, const Figures 
 {
     const double replyMB = bytes / (1024.0 * 1024.0);
     const double limitMB = app.idleMB + 1.5 * replyMB;
-    std::printf("%-20s %10lld | %7lld %8lld %6lld %8.1f %8.1f %8.1f | %7lld %6.2f | ", name, bytes, app.shown,
-                app.complete, app.pause, app.peakMB, app.idleMB, limitMB, socket.shown,
+    std::printf("%-20s %10lld | %7lld %8lld %6lld %5lld %8.1f %8.1f %8.1f | %7lld %6.2f | ", name, bytes, app.shown,
+                app.complete, app.pause, app.pauseCpu, app.peakMB, app.idleMB, limitMB, socket.shown,
                 socket.shown > 0 ? double(app.shown) / socket.shown : 0.0);
     if (widget)
         std::printf("%7lld %6.2f %8.1f", widget->shown, widget->shown > 0 ? double(app.shown) / widget->shown : 0.0,
@@ -383,12 +406,14 @@ int orchestrate(const QStringList &only)
     std::printf("Server: nginx answering the bare GET line, no program per connection. Median of %d interleaved\n"
                 "rounds (app, socket read, widget). \"screen\": Get Report to the pane painted with the top of the\n"
                 "reply; \"complete\": every line indexed and laid out (the scroll bar's full range). \"pause\": the\n"
-                "longest the event loop went without a turn, worst of the rounds. Memory: peak resident (VmHWM);\n"
+                "longest the event loop went without a turn, worst of the rounds; \"cpu\": the longest stretch of the\n"
+                "event thread's own work between two turns (processor time: without the waits for a processor on a\n"
+                "busy machine). Memory: peak resident (VmHWM);\n"
                 "\"idle\": the window before the request; \"limit\": idle + 1.5x the reply. Socket: read(2) until\n"
                 "the server closes. Widget: that read plus QPlainTextEdit::setPlainText and one paint.\n\n",
                 rounds);
-    std::printf("%-20s %10s | %7s %8s %6s %8s %8s %8s | %7s %6s | %7s %6s %8s | %s\n", "case", "bytes", "screen",
-                "complete", "pause", "peak MB", "idle MB", "limit MB", "sock ms", "x sock", "wdgt ms", "x wdgt",
+    std::printf("%-20s %10s | %7s %8s %6s %5s %8s %8s %8s | %7s %6s | %7s %6s %8s | %s\n", "case", "bytes", "screen",
+                "complete", "pause", "cpu", "peak MB", "idle MB", "limit MB", "sock ms", "x sock", "wdgt ms", "x wdgt",
                 "wdgt MB", "pane");
     for (const Case &c : cases) {
         if (!only.isEmpty() && !only.contains(QLatin1String(c.name)))

@@ -55,6 +55,7 @@ void DeliveryTest::trackLines_data()
     QTest::newRow("CR LF lines keep their CR") << QByteArray("a\r\nb\r\n") << QByteArray("a\r\r\nb\r\r\n");
     QTest::newRow("empty") << QByteArray() << QByteArray();
     QTest::newRow("two LFs make an empty line") << QByteArray("\n\n") << QByteArray("\r\n\r\n");
+    QTest::newRow("empty lines first and between") << QByteArray("\nab\n\ncde") << QByteArray("\r\nab\r\n\r\ncde\r\n");
     QTest::newRow("lone CR is no line end") << QByteArray("a\rb") << QByteArray("a\rb\r\n");
     QTest::newRow("8-bit and NUL kept") << QByteArray("\x80\0\xff\n", 4) << QByteArray("\x80\0\xff\r\n", 5);
 }
@@ -64,6 +65,16 @@ void DeliveryTest::trackLines()
     QFETCH(QByteArray, reply);
     QFETCH(QByteArray, pane);
     QCOMPARE(delivery::trackPaneText(reply), pane);
+
+    // A reply held by no one else, its LFs counted as it came in, becomes
+    // the pane text in its own memory.
+    QByteArray owned(reply.constData(), reply.size());
+    owned.reserve(pane.size());
+    const char *memory = owned.constData();
+    const QByteArray converted = delivery::trackPaneText(std::move(owned), reply.count('\n'));
+    QCOMPARE(converted, pane);
+    if (!pane.isEmpty())
+        QCOMPARE(static_cast<const void *>(converted.constData()), static_cast<const void *>(memory));
 }
 
 void DeliveryTest::writeFailureIsReported()

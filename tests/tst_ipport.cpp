@@ -6,9 +6,12 @@
 #include <QTcpServer>
 #include <QtTest>
 
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 using skyvane::IPPort;
 using skyvane::test::FaultServer;
@@ -101,6 +104,7 @@ private slots:
     void closeAtOnceRaisesNothing_data();
     void closeAtOnceRaisesNothing();
     void closeDropsPendingNotifications();
+    void fastSenderComesInBoundedPieces();
     void option4SetsLowDelay_data();
     void option4SetsLowDelay();
 
@@ -309,6 +313,47 @@ void TestIPPort::closeDropsPendingNotifications()
     QCOMPARE(recorder.shape(), QByteArray("RR"));
     QCOMPARE(recorder.events.last().text, QByteArray("OK"));
     QVERIFY(port.connected());
+}
+
+// A sender on a thread of its own refills the socket as fast as it is read:
+// each notification still carries a bounded piece, so the event thread gets
+// its turns while a large reply comes in.
+void TestIPPort::fastSenderComesInBoundedPieces()
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    QVERIFY(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0);
+    QVERIFY(::listen(listener, 1) == 0);
+    QVERIFY(::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length) == 0);
+
+    QByteArray reply(24 * 1024 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < reply.size(); ++i)
+        reply[i] = char(i * 7 / 5);
+    std::thread sender([listener, &reply] {
+        const int connection = ::accept(listener, nullptr, nullptr);
+        for (qsizetype sent = 0; connection >= 0 && sent < reply.size();) {
+            const ssize_t wrote = ::send(connection, reply.constData() + sent, size_t(reply.size() - sent), MSG_NOSIGNAL);
+            if (wrote <= 0)
+                break;
+            sent += wrote;
+        }
+        ::close(connection);
+    });
+
+    IPPort port;
+    Recorder recorder(port);
+    open(port, QStringLiteral("127.0.0.1"), ntohs(address.sin_port));
+    const bool ended = waitFor(recorder, Event::Disconnected);
+    sender.join();
+    ::close(listener);
+    QVERIFY(ended);
+
+    QVERIFY(recorder.data() == reply);
+    for (const Event &event : recorder.events)
+        QVERIFY2(event.text.size() <= 1024 * 1024, QByteArray::number(event.text.size()).constData());
 }
 
 void TestIPPort::option4SetsLowDelay_data()

@@ -28,7 +28,11 @@ constexpr int statusOk = 0;
 constexpr int statusBase = 1000;
 constexpr int statusLookupFailed = 1999;
 constexpr qint64 highestPort = 65535;
-constexpr size_t readChunk = 64 * 1024;
+// The most one wake-up of the read notifier takes from the socket. A fast
+// sender refills the socket as quickly as it is read, so reading until it is
+// empty could hold the event thread for as long as the whole reply takes;
+// what is left raises the notifier again on the next turn of the event loop.
+constexpr qsizetype readBudget = 256 * 1024;
 
 int statusOf(int error)
 {
@@ -316,27 +320,28 @@ void IPPort::Private::onConnectFinished()
     });
 }
 
-// Takes everything the socket holds; the peer's close or a broken connection
-// ends the connection after the bytes that came before it.
+// Takes what the socket holds, up to the read budget; the peer's close or a
+// broken connection ends the connection after the bytes that came before it.
 void IPPort::Private::onReadable()
 {
-    QByteArray bytes;
-    for (;;) {
-        const qsizetype size = bytes.size();
-        bytes.resize(size + qsizetype(readChunk));
-        const ssize_t got = ::recv(fd, bytes.data() + size, readChunk, 0);
-        bytes.resize(size + std::max<qsizetype>(got, 0));
+    QByteArray bytes(readBudget, Qt::Uninitialized);
+    qsizetype size = 0;
+    ssize_t got = 0;
+    int error = 0;
+    while (size < readBudget) {
+        got = ::recv(fd, bytes.data() + size, size_t(readBudget - size), 0);
+        error = got < 0 ? errno : 0;
         if (got > 0)
-            continue;
-        if (got == 0) {
-            finish(bytes, statusOk, okText);
-            return;
-        }
-        if (errno == EINTR)
-            continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            size += got;
+        else if (got == 0 || error != EINTR)
             break;
-        const int error = errno;
+    }
+    bytes.truncate(size);
+    if (got == 0) {
+        finish(bytes, statusOk, okText);
+        return;
+    }
+    if (got < 0 && error != EAGAIN && error != EWOULDBLOCK) {
         finish(bytes, statusOf(error),
                error == ECONNRESET ? QStringLiteral("The connection was reset by the remote host")
                                    : systemError(error));

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace skyvane {
 
@@ -133,6 +134,7 @@ void ReportTransfer::connectAndSend(const Request &request)
 void ReportTransfer::onConnectionResult(int, const QString &description)
 {
     m_buffer.clear();
+    m_lineFeeds = 0;
     if (m_phase != Phase::Connecting)
         return;
 
@@ -181,6 +183,10 @@ void ReportTransfer::appendToBuffer(const QByteArray &text)
     if (needed > m_buffer.capacity())
         m_buffer.reserve(std::max({needed, 2 * m_buffer.capacity(), firstBlock}));
     m_buffer.append(text);
+    // Counted while the piece is fresh in the cache, not over the whole
+    // reply at delivery.
+    if (m_trackText || m_stormFile)
+        m_lineFeeds += text.count('\n');
 }
 
 void ReportTransfer::onDisconnected(int, const QString &description)
@@ -220,7 +226,9 @@ void ReportTransfer::deliverText()
 
 void ReportTransfer::deliverTrack()
 {
-    const QByteArray text = delivery::trackPaneText(m_buffer);
+    // Nothing reads Buffer after delivery: the pane text is made in its
+    // memory, so the reply is never held twice.
+    const QByteArray text = delivery::trackPaneText(std::exchange(m_buffer, {}), m_lineFeeds);
     m_view.setPaneText(text);
     m_trackText = false;
 

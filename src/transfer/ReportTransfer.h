@@ -112,6 +112,7 @@ private:
     bool m_imageFile = false;
     bool m_customRequest = false;
     QByteArray m_buffer;
+    qsizetype m_lineFeeds = 0; // in Buffer, counted as a track reply comes in
     QByteArray m_requestText;
     QString m_fileName;
     QString m_stormName;

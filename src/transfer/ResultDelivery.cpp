@@ -11,21 +11,44 @@ namespace skyvane::delivery {
 
 QByteArray trackPaneText(const QByteArray &reply)
 {
-    // Sized once and filled in place: a track reply can hold millions of lines.
+    return trackPaneText(QByteArray(reply));
+}
+
+// Each LF becomes CR LF, and an open last line gets CR LF too, so the text
+// only grows: the array is extended in place, then the lines are moved up
+// to their places from the last to the first, each byte once. A reply held
+// by no one else is converted in its own memory, never copied.
+QByteArray trackPaneText(QByteArray &&reply)
+{
     const qsizetype lineFeeds = reply.count('\n');
-    const bool lastLineOpen = !reply.isEmpty() && !reply.endsWith('\n');
-    QByteArray text(reply.size() + lineFeeds + (lastLineOpen ? 2 : 0), Qt::Uninitialized);
-    const char *from = reply.constData();
-    const char *const end = from + reply.size();
-    char *to = text.data();
-    while (from < end) {
-        const char *lineFeed = static_cast<const char *>(std::memchr(from, '\n', size_t(end - from)));
-        const char *lineEnd = lineFeed ? lineFeed : end;
-        std::memcpy(to, from, size_t(lineEnd - from));
-        to += lineEnd - from;
-        *to++ = '\r';
-        *to++ = '\n';
-        from = lineEnd + 1;
+    return trackPaneText(std::move(reply), lineFeeds);
+}
+
+QByteArray trackPaneText(QByteArray &&reply, qsizetype lineFeeds)
+{
+    QByteArray text = std::move(reply);
+    const qsizetype size = text.size();
+    const bool lastLineOpen = size > 0 && !text.endsWith('\n');
+    const qsizetype grown = size + lineFeeds + (lastLineOpen ? 2 : 0);
+    text.reserve(grown); // exactly: resize alone would round the block up
+    text.resize(grown);
+    char *const base = text.data();
+    char *to = base + grown;
+    if (lastLineOpen) {
+        *--to = '\n';
+        *--to = '\r';
+    }
+    for (qsizetype from = size; from > 0;) {
+        const char *lineFeed = static_cast<const char *>(::memrchr(base, '\n', size_t(from)));
+        const qsizetype lineStart = lineFeed ? lineFeed - base + 1 : 0;
+        const qsizetype length = from - lineStart;
+        to -= length;
+        std::memmove(to, base + lineStart, size_t(length));
+        if (!lineFeed)
+            break;
+        *--to = '\n';
+        *--to = '\r';
+        from = lineStart - 1;
     }
     return text;
 }

@@ -15,8 +15,12 @@ namespace delivery {
 
 // The pane text of a track reply: every LF ends a line (a CR before it
 // stays), text after the last LF is a last line, and each line is followed
-// by CR LF. An empty reply gives no lines. Linear in the reply's size.
+// by CR LF. An empty reply gives no lines. Linear in the reply's size; a
+// reply handed over as the only holder of its bytes is converted in place.
 QByteArray trackPaneText(const QByteArray &reply);
+QByteArray trackPaneText(QByteArray &&reply);
+// The same, for a reply whose LFs have been counted as it came in.
+QByteArray trackPaneText(QByteArray &&reply, qsizetype lineFeeds);
 
 // The converter's two arguments, each passed on as one literal argument:
 // the track file name, and the first 8 characters of the storm name + ".'"
