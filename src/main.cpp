@@ -31,7 +31,9 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Skyvane"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Skyvane"));
+    // The desktop names the program "Skyvane" through its entry. No display
+    // name: on X11 Qt would append it to every caption ("Weather
+    // Information — Skyvane"), and the captions are the program's own.
     QGuiApplication::setDesktopFileName(QStringLiteral(SKYVANE_DESKTOP_ID));
 
     skyvane::QtPrompter prompter;
