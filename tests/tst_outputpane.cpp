@@ -252,6 +252,14 @@ private slots:
         QCOMPARE(text->textBeforeOffset(12, QAccessible::LineBoundary, &start, &end), QStringLiteral("Severe\r\n"));
         QCOMPARE(text->textAtOffset(9, QAccessible::WordBoundary, &start, &end), QStringLiteral("Tornado"));
 
+        // The text is one run without attributes: a reader that joins a
+        // line's runs to speak it gets the whole line.
+        for (const int offset : {0, 12, int(bytes.size()) - 1, int(bytes.size())}) {
+            QCOMPARE(text->attributes(offset, &start, &end), QString());
+            QCOMPARE(start, 0);
+            QCOMPARE(end, bytes.size());
+        }
+
         p.placeCaretAfterFirstCharacter();
         QCOMPARE(text->cursorPosition(), 1);
         QCOMPARE(text->selectionCount(), 0);

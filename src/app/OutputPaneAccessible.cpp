@@ -203,9 +203,13 @@ void OutputPaneAccessible::scrollToSubstring(int startIndex, int endIndex)
     pane()->ensureVisible(startIndex);
 }
 
-QString OutputPaneAccessible::attributes(int offset, int *startOffset, int *endOffset) const
+// The text has one format throughout: one run without attributes spans it
+// all. (An empty run makes a reader step through a line character by
+// character and drop its last character when it joins the runs.)
+QString OutputPaneAccessible::attributes(int, int *startOffset, int *endOffset) const
 {
-    *startOffset = *endOffset = offset;
+    *startOffset = 0;
+    *endOffset = characterCount();
     return {};
 }
 
