@@ -61,15 +61,12 @@ OutputPane::OutputPane(QWidget *parent) : QAbstractScrollArea(parent)
 
 void OutputPane::setText(const QByteArray &text)
 {
+    OutputPaneAccessible::textRemoving(this, 0, m_text.size());
     m_text.setText(text);
     m_caret = m_anchor = 0;
     resetView();
     verticalScrollBar()->setValue(0);
-    if (QAccessible::isActive()) {
-        // The text itself is not sent along: a reader asks for what it needs.
-        QAccessibleTextUpdateEvent update(this, 0, QString(), QString());
-        QAccessible::updateAccessibility(&update);
-    }
+    OutputPaneAccessible::textInserted(this, 0, m_text.size());
 }
 
 void OutputPane::appendText(const QByteArray &text)
@@ -80,10 +77,7 @@ void OutputPane::appendText(const QByteArray &text)
     // The last line may go on in what was added: lay it out again.
     forgetRowsFrom(m_text.lineCount() - 1);
     continueIndex();
-    if (QAccessible::isActive()) {
-        QAccessibleTextUpdateEvent update(this, int(std::min<qsizetype>(m_text.size(), INT_MAX)), QString(), QString());
-        QAccessible::updateAccessibility(&update);
-    }
+    OutputPaneAccessible::textInserted(this, m_text.size() - text.size(), text.size());
 }
 
 void OutputPane::resetView()

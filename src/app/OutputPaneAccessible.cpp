@@ -37,6 +37,22 @@ void OutputPaneAccessible::install()
     Q_UNUSED(installed);
 }
 
+void OutputPaneAccessible::textRemoving(OutputPane *pane, qsizetype position, qsizetype length)
+{
+    if (!QAccessible::isActive() || length <= 0 || length > wholeValueLimit)
+        return;
+    QAccessibleTextRemoveEvent removed(pane, int(position), QString::fromLatin1(pane->content().mid(position, length)));
+    QAccessible::updateAccessibility(&removed);
+}
+
+void OutputPaneAccessible::textInserted(OutputPane *pane, qsizetype position, qsizetype length)
+{
+    if (!QAccessible::isActive() || length <= 0 || length > wholeValueLimit)
+        return;
+    QAccessibleTextInsertEvent inserted(pane, int(position), QString::fromLatin1(pane->content().mid(position, length)));
+    QAccessible::updateAccessibility(&inserted);
+}
+
 OutputPane *OutputPaneAccessible::pane() const { return static_cast<OutputPane *>(widget()); }
 
 void *OutputPaneAccessible::interface_cast(QAccessible::InterfaceType type)

@@ -16,6 +16,12 @@ public:
 
     // Registers the factory for the pane's class; once per process.
     static void install();
+    // Tell a reader that bytes [position, position + length) of the pane
+    // are about to go, or have just come. The text goes along, as a reader
+    // speaks what arrives in the pane it is in, unless it is larger than a
+    // reader is handed whole.
+    static void textRemoving(OutputPane *pane, qsizetype position, qsizetype length);
+    static void textInserted(OutputPane *pane, qsizetype position, qsizetype length);
 
     void *interface_cast(QAccessible::InterfaceType type) override;
     QAccessible::State state() const override;
