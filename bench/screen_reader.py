@@ -1,0 +1,195 @@
+#!/usr/bin/python3
+# The two halves of bench/screen_reader.sh, run inside its session:
+#   screen_reader.py listen EVENTS    writes the pane's AT-SPI events to EVENTS
+#   screen_reader.py drive WORK PROGRAM
+# drive serves a report on 127.0.0.1, starts Skyvane pointed at it, presses
+# keys as a user of Orca would, and checks what Orca said and what the pane
+# answers over AT-SPI. It prints each check and exits 1 if one failed.
+import os
+import socket
+import subprocess
+import sys
+import threading
+import time
+
+import pyatspi
+
+PANE = "Report text"
+# Lines end in CR LF, a lone CR and a lone LF; two characters are 8-bit.
+REPORT = (b"TORNADO WARNING\r\nNATIONAL WEATHER SERVICE NORMAN OK\r\n"
+          b"UNTIL 515 PM CDT\rLONE CR LINE\nLONE LF LINE\r\n"
+          b"Temperature 25\xb0C caf\xe9\r\n\r\nThe end\r\n")
+LINES = ["TORNADO WARNING", "NATIONAL WEATHER SERVICE NORMAN OK", "UNTIL 515 PM CDT",
+         "LONE CR LINE", "LONE LF LINE", "Temperature 25\u00b0C caf\u00e9"]
+
+
+def listen(path):
+    out = open(path, "a", buffering=1)
+
+    def on_event(event):
+        if event.source is not None and event.source.name == PANE:
+            out.write("%s %d %d %r\n" % (event.type, event.detail1, event.detail2, event.any_data))
+
+    pyatspi.Registry.registerEventListener(on_event, "object:text-changed", "object:text-caret-moved",
+                                           "focus:")
+    pyatspi.Registry.start()
+
+
+def serve(listener):
+    # Every request gets the report, whatever it asks for.
+    while True:
+        connection, _ = listener.accept()
+        with connection:
+            request = b""
+            while not request.endswith(b"\n"):
+                chunk = connection.recv(1024)
+                if not chunk:
+                    break
+                request += chunk
+            connection.sendall(REPORT)
+
+
+class Run:
+    def __init__(self, work):
+        self.work = work
+        self.failures = []
+
+    def check(self, what, good, detail=""):
+        print("%s %s%s" % ("ok  " if good else "FAIL", what, (": " + detail) if detail else ""))
+        if not good:
+            self.failures.append(what)
+
+    def read(self, name):
+        with open(os.path.join(self.work, name), encoding="utf-8", errors="replace") as f:
+            return f.read()
+
+    def settle(self, name, start, at_least=0.8, at_most=8.0):
+        """Waits until the file stops growing; returns what was added after start."""
+        began = time.time()
+        last, since = None, time.time()
+        while time.time() - began < at_most:
+            text = self.read(name)[start:]
+            if text != last:
+                last, since = text, time.time()
+            elif time.time() - since >= at_least and time.time() - began >= at_least:
+                break
+            time.sleep(0.1)
+        return last
+
+    def press(self, keys):
+        """Presses keys; returns what Orca said and the events that followed."""
+        spoken, events = len(self.read("spoken.txt")), len(self.read("events.txt"))
+        subprocess.run(["xdotool", "key", "--delay", "60"] + keys.split(), check=True)
+        said = self.settle("spoken.txt", spoken)
+        print("     %-14s Orca: %s" % (keys, " | ".join(l for l in said.splitlines() if l.strip())[:300]))
+        return said, self.read("events.txt")[events:]
+
+
+def find(node, name):
+    if node.name == name:
+        return node
+    for child in node:
+        found = child is not None and find(child, name)
+        if found:
+            return found
+    return None
+
+
+def application():
+    for _ in range(100):
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and app.name == "Skyvane" and find(app, PANE):
+                return app
+        time.sleep(0.2)
+    sys.exit("screen_reader: Skyvane did not show up on the accessibility bus")
+
+
+def drive(work, program):
+    run = Run(work)
+    listener = socket.create_server(("127.0.0.1", 0))
+    threading.Thread(target=serve, args=(listener,), daemon=True).start()
+    port = listener.getsockname()[1]
+    with open(os.path.join(work, "config", "Skyvane", "Drovak.ini"), "w") as f:
+        f.write("[Servers]\nGopher=127.0.0.1:%d\nTrack=127.0.0.1:%d\n" % (port, port))
+    open(os.path.join(work, "events.txt"), "a").close()
+    for _ in range(300):
+        if "Screen reader on" in run.read("spoken.txt"):
+            break
+        time.sleep(0.1)
+    else:
+        sys.exit("screen_reader: Orca did not start")
+
+    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    skyvane = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        pane = find(application(), PANE)
+        text = pane.queryText()
+        window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--class", "skyvane"],
+                                capture_output=True, text=True, check=True).stdout.split()[-1]
+        subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
+        run.settle("spoken.txt", 0)
+        steps(run, text)
+    finally:
+        skyvane.terminate()
+        skyvane.wait()
+    print("%d checks failed" % len(run.failures) if run.failures else "all checks passed")
+    sys.exit(1 if run.failures else 0)
+
+
+def steps(run, text):
+    # The first fetch, with the focus outside the pane; then the pane by Tab.
+    run.press("ctrl+g")
+    whole = text.getText(0, -1)
+    header = whole[:whole.find("\r\n") + 2]
+    expected = header + REPORT.decode("latin-1")
+    run.check("the whole text over AT-SPI is the pane's bytes as Latin-1", whole == expected, repr(whole[:40]))
+    run.check("character count", text.characterCount == len(expected), str(text.characterCount))
+    run.check("caret after the first character", text.caretOffset == 1, str(text.caretOffset))
+    h = len(header)
+    for what, offset, line in (("CR LF", h + 3, "TORNADO WARNING\r\n"), ("lone CR", h + 55, "UNTIL 515 PM CDT\r"),
+                               ("lone LF", h + 70, "LONE CR LINE\n")):
+        got = text.getTextAtOffset(offset, pyatspi.TEXT_BOUNDARY_LINE_START)
+        run.check("line ending in %s" % what, got[0] == line and got[2] - got[1] == len(line), repr(got))
+
+    said, events = run.press("Tab")
+    run.check("focus on the pane is announced with its name, role and line",
+              "Report text read only text." in said and header.strip() + "." in said)
+    run.check("focus event", "focus:" in events)
+    for line in LINES:
+        said, events = run.press("Down")
+        run.check("Down speaks %r" % line, line in said)
+        run.check("caret moved to that line", "text-caret-moved %d" % (h + whole[h:].index(line)) in events
+                  or "text-caret-moved %d" % (h + whole[h:].index(line) + 1) in events)
+    said, _ = run.press("shift+Down")
+    selected = text.getSelection(0) if text.getNSelections() else None
+    run.check("Shift+Down selects to the next line and Orca says so",
+              "selected" in said and selected == (expected.index(LINES[5]) + 1, expected.index("\r\nThe end")),
+              str(selected))
+    run.press("ctrl+End")
+    run.check("Ctrl+End: caret at the end", text.caretOffset == len(expected), str(text.caretOffset))
+    run.press("ctrl+Home")
+    said, _ = run.press("KP_Add")
+    run.check("Say All reads every line", all(l in said for l in [header.strip()] + LINES + ["The end"]))
+
+    # A reader moves the caret and selects through the text interface.
+    text.setCaretOffset(h + 8)
+    text.setSelection(0, h, h + 7)
+    time.sleep(0.3)
+    run.check("selection set over AT-SPI", text.getText(*text.getSelection(0)) == "TORNADO")
+    text.removeSelection(0)
+    time.sleep(0.3)
+    run.check("selection removed over AT-SPI", text.getNSelections() == 0)
+
+    # The second fetch replaces the text: the events tell what went and came.
+    _, events = run.press("ctrl+g")
+    run.check("text-changed events for the new report",
+              "object:text-changed:delete 0 %d" % len(expected) in events
+              and "object:text-changed:insert 0 %d" % h in events
+              and "object:text-changed:insert %d %d" % (h, len(REPORT)) in events, events.replace("\n", " | ")[:300])
+
+
+if __name__ == "__main__":
+    if sys.argv[1] == "listen":
+        listen(sys.argv[2])
+    else:
+        drive(sys.argv[2], sys.argv[3])
