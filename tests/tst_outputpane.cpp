@@ -274,6 +274,48 @@ private slots:
         QVERIFY(p.selectedBytes().isEmpty());
         QCOMPARE(text->offsetAtPoint(p.mapToGlobal(p.characterRect(10).center())), 10);
     }
+
+    // A reader's line is a row as shown: moving down through a wrapped line
+    // reads it row by row, not the whole line at each step.
+    void screenReadersReadWrappedLinesByRows()
+    {
+        const int cols = columns();
+        QByteArray wrapped;
+        for (int i = 0; i < 2 * cols + 5; ++i)
+            wrapped += char('a' + i % 26);
+        const QByteArray tabbed = "\t" + QByteArray(cols, 'x');
+        const QByteArray bytes = "top\r\n" + wrapped + "\r\n" + tabbed + "\nend";
+        OutputPane &p = show(bytes);
+        QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(&p)->textInterface();
+        const auto row = [text](int offset) {
+            int start = 0;
+            int end = 0;
+            const QString row = text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end);
+            if (row != text->text(start, end))
+                return QByteArray("mismatch");
+            return QByteArray::number(start) + ":" + row.toLatin1();
+        };
+        const int at = 5; // where the wrapped line starts
+        const QByteArray second = QByteArray::number(at + cols) + ":" + wrapped.mid(cols, cols);
+
+        p.setCaret(1);
+        QTest::keyClick(&p, Qt::Key_Down);
+        QTest::keyClick(&p, Qt::Key_Down);
+        QCOMPARE(row(text->cursorPosition()), second);
+        QCOMPARE(row(at), QByteArray::number(at) + ":" + wrapped.left(cols));
+        QCOMPARE(row(at + 2 * cols), QByteArray::number(at + 2 * cols) + ":" + wrapped.mid(2 * cols) + "\r\n");
+        int start = 0;
+        int end = 0;
+        QCOMPARE(text->textAfterOffset(at, QAccessible::LineBoundary, &start, &end).toLatin1(), wrapped.mid(cols, cols));
+        QCOMPARE(text->textBeforeOffset(at + cols + 3, QAccessible::LineBoundary, &start, &end).toLatin1(),
+                 wrapped.left(cols));
+        QCOMPARE(text->textAtOffset(at + cols + 3, QAccessible::ParagraphBoundary, &start, &end).toLatin1(),
+                 wrapped + "\r\n");
+        // A tab takes eight columns, so the tabbed line's second row starts earlier.
+        const int tabbedAt = at + int(wrapped.size()) + 2;
+        QCOMPARE(row(tabbedAt + cols - 3), QByteArray::number(tabbedAt + cols - 7) + ":xxxxxxxx\n");
+        QCOMPARE(row(int(bytes.size())), QByteArray::number(bytes.size() - 3) + ":end");
+    }
 };
 
 QTEST_MAIN(TestOutputPane)

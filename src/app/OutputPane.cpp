@@ -327,6 +327,21 @@ QRect OutputPane::characterRect(qsizetype offset) const
     return inViewport.translated(viewport()->pos());
 }
 
+void OutputPane::rowSpan(qsizetype offset, qsizetype *start, qsizetype *end) const
+{
+    const qsizetype line = m_text.lineAt(offset);
+    *start = m_text.lineStart(line);
+    *end = m_text.lineNext(line);
+    if (line >= m_laidLines)
+        return;
+    const qint64 rows = rowsOf(line);
+    const qint64 row = std::min(cellOf(line, offset) / m_columns, rows - 1);
+    if (row > 0)
+        *start = offsetAtCell(line, row * m_columns);
+    if (row < rows - 1)
+        *end = offsetAtCell(line, (row + 1) * m_columns);
+}
+
 qsizetype OutputPane::offsetAt(const QPoint &panePoint) const
 {
     const QPoint point = panePoint - viewport()->pos() - contentOrigin();

@@ -50,6 +50,9 @@ public:
     // (an empty rectangle when it is not on screen).
     QRect characterRect(qsizetype offset) const;
     qsizetype offsetAt(const QPoint &panePoint) const;
+    // The bytes [start, end) of the row that shows offset: a line, with its
+    // line end, or one row of a wrapped line (a whole line until it is laid out).
+    void rowSpan(qsizetype offset, qsizetype *start, qsizetype *end) const;
     void ensureVisible(qsizetype offset);
     // Finishes the line index at once (it is otherwise completed in steps).
     void finishIndex();

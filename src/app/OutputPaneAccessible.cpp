@@ -137,11 +137,17 @@ void OutputPaneAccessible::unitAt(qsizetype offset, QAccessible::TextBoundaryTyp
         return;
     }
     p->finishIndex();
+    // A line is a row as shown, as a reader moves by rows with the caret;
+    // a paragraph is a whole line of the text.
+    if (type == QAccessible::LineBoundary) {
+        p->rowSpan(offset, start, end);
+        return;
+    }
     const PaneText &text = p->content();
     const qsizetype line = text.lineAt(offset);
     const qsizetype lineStart = text.lineStart(line);
     const qsizetype lineNext = text.lineNext(line);
-    if (type == QAccessible::LineBoundary || type == QAccessible::ParagraphBoundary) {
+    if (type == QAccessible::ParagraphBoundary) {
         *start = lineStart;
         *end = lineNext;
         return;
