@@ -15,12 +15,17 @@ import time
 import pyatspi
 
 PANE = "Report text"
-# Lines end in CR LF, a lone CR and a lone LF; two characters are 8-bit.
-REPORT = (b"TORNADO WARNING\r\nNATIONAL WEATHER SERVICE NORMAN OK\r\n"
-          b"UNTIL 515 PM CDT\rLONE CR LINE\nLONE LF LINE\r\n"
-          b"Temperature 25\xb0C caf\xe9\r\n\r\nThe end\r\n")
-LINES = ["TORNADO WARNING", "NATIONAL WEATHER SERVICE NORMAN OK", "UNTIL 515 PM CDT",
+# Lines end in CR LF, a lone CR and a lone LF; one wraps; two characters are 8-bit.
+WRAPPED = " ".join("word%d" % i for i in range(40))
+LINES = ["TORNADO WARNING", WRAPPED, "NATIONAL WEATHER SERVICE NORMAN OK", "UNTIL 515 PM CDT",
          "LONE CR LINE", "LONE LF LINE", "Temperature 25\u00b0C caf\u00e9"]
+ENDS = ["\r\n", "\r\n", "\r\n", "\r", "\n", "\r\n", "\r\n"]
+REPORT = ("".join(line + end for line, end in zip(LINES, ENDS)) + "\r\nThe end\r\n").encode("latin-1")
+
+
+def squeezed(text):
+    # The speech module may break a long message where it likes.
+    return "".join(text.split())
 
 
 def listen(path):
@@ -146,30 +151,37 @@ def steps(run, text):
     run.check("character count", text.characterCount == len(expected), str(text.characterCount))
     run.check("caret after the first character", text.caretOffset == 1, str(text.caretOffset))
     h = len(header)
-    for what, offset, line in (("CR LF", h + 3, "TORNADO WARNING\r\n"), ("lone CR", h + 55, "UNTIL 515 PM CDT\r"),
-                               ("lone LF", h + 70, "LONE CR LINE\n")):
-        got = text.getTextAtOffset(offset, pyatspi.TEXT_BOUNDARY_LINE_START)
+    for what, n in (("CR LF", 0), ("lone CR", 3), ("lone LF", 4)):
+        line = LINES[n] + ENDS[n]
+        got = text.getTextAtOffset(expected.index(line) + 3, pyatspi.TEXT_BOUNDARY_LINE_START)
         run.check("line ending in %s" % what, got[0] == line and got[2] - got[1] == len(line), repr(got))
 
     said, events = run.press("Tab")
     run.check("focus on the pane is announced with its name, role and line",
               "Report text read only text." in said and header.strip() + "." in said)
     run.check("focus event", "focus:" in events)
-    for line in LINES:
+    # Down moves by rows as shown; Orca reads the row the caret lands in.
+    rows = []
+    while len(rows) < 20 and LINES[-1] not in "".join(rows):
         said, events = run.press("Down")
-        run.check("Down speaks %r" % line, line in said)
-        run.check("caret moved to that line", "text-caret-moved %d" % (h + whole[h:].index(line)) in events
-                  or "text-caret-moved %d" % (h + whole[h:].index(line) + 1) in events)
+        row = text.getTextAtOffset(text.caretOffset, pyatspi.TEXT_BOUNDARY_LINE_START)[0]
+        rows.append(row)
+        run.check("Down speaks the row %r" % row.strip()[:24], squeezed(row) in squeezed(said))
+        run.check("caret event", "text-caret-moved %d " % text.caretOffset in events)
+    run.check("the rows read are the report's lines",
+              "".join(rows) == REPORT.decode("latin-1")[:-len("\r\nThe end\r\n")], repr(rows))
+    run.check("the long line is read in rows", len(rows) > len(LINES), "%d rows" % len(rows))
     said, _ = run.press("shift+Down")
     selected = text.getSelection(0) if text.getNSelections() else None
     run.check("Shift+Down selects to the next line and Orca says so",
-              "selected" in said and selected == (expected.index(LINES[5]) + 1, expected.index("\r\nThe end")),
+              "selected" in said and selected == (expected.index(LINES[-1]) + 1, expected.index("\r\nThe end")),
               str(selected))
     run.press("ctrl+End")
     run.check("Ctrl+End: caret at the end", text.caretOffset == len(expected), str(text.caretOffset))
     run.press("ctrl+Home")
     said, _ = run.press("KP_Add")
-    run.check("Say All reads every line", all(l in said for l in [header.strip()] + LINES + ["The end"]))
+    run.check("Say All reads every line",
+              all(squeezed(l) in squeezed(said) for l in [header] + LINES + ["The end"]))
 
     # A reader moves the caret and selects through the text interface.
     text.setCaretOffset(h + 8)
