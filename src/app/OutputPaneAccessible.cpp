@@ -17,8 +17,9 @@ QAccessibleInterface *createFor(const QString &className, QObject *object)
     return nullptr;
 }
 
-// A text longer than this is not handed out whole as the pane's value; a
-// reader reads it through the text interface, line by line.
+// A text longer than this is not handed out whole, as the pane's value or
+// in a change event; a reader reads it through the text interface, line by
+// line.
 constexpr qsizetype wholeValueLimit = 1024 * 1024;
 
 } // namespace
