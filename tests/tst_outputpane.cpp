@@ -153,6 +153,38 @@ private slots:
         QCOMPARE(p.selectedBytes(), bytes.left(17));
     }
 
+    // Ctrl+Left and Ctrl+Right go by words (runs of characters other than
+    // blanks and line ends), across line ends; a reader speaks the word reached.
+    void controlArrowsMoveByWords()
+    {
+        const QByteArray bytes("Tornado  warning\r\n\tnext, line\rend");
+        OutputPane &p = show(bytes);
+        p.setCaret(0);
+        QList<qsizetype> stops;
+        for (int i = 0; i < 6; ++i) {
+            QTest::keyClick(&p, Qt::Key_Right, Qt::ControlModifier);
+            stops << p.caretPosition();
+        }
+        QCOMPARE(stops, (QList<qsizetype>{9, 19, 25, 30, 33, 33}));
+        stops.clear();
+        for (int i = 0; i < 6; ++i) {
+            QTest::keyClick(&p, Qt::Key_Left, Qt::ControlModifier);
+            stops << p.caretPosition();
+        }
+        QCOMPARE(stops, (QList<qsizetype>{30, 25, 19, 9, 0, 0}));
+
+        p.setCaret(11);
+        QTest::keyClick(&p, Qt::Key_Left, Qt::ControlModifier);
+        QCOMPARE(p.caretPosition(), 9);
+        int start = 0;
+        int end = 0;
+        QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(&p)->textInterface();
+        QCOMPARE(text->textAtOffset(int(p.caretPosition()), QAccessible::WordBoundary, &start, &end),
+                 QStringLiteral("warning"));
+        QTest::keyClick(&p, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(p.selectedBytes(), QByteArray("warning\r\n\t"));
+    }
+
     void mouseSelectsBetweenPressAndRelease()
     {
         OutputPane &p = show("first line\r\nsecond line\r\n");

@@ -42,6 +42,9 @@ bool isNavigationKey(const QKeyEvent *key)
     }
 }
 
+// Words are runs of characters other than blanks and line ends.
+bool isWordByte(char c) { return c != ' ' && c != '\t' && c != '\r' && c != '\n'; }
+
 } // namespace
 
 OutputPane::OutputPane(QWidget *parent) : QAbstractScrollArea(parent)
@@ -449,6 +452,24 @@ qsizetype OutputPane::nextPosition(qsizetype offset) const
     return offset + 1;
 }
 
+// Ctrl+Right goes to the start of the next word, Ctrl+Left to the start of
+// this word or the one before.
+qsizetype OutputPane::wordStep(qsizetype offset, bool forward) const
+{
+    if (forward) {
+        while (offset < m_text.size() && isWordByte(m_text.at(offset)))
+            ++offset;
+        while (offset < m_text.size() && !isWordByte(m_text.at(offset)))
+            ++offset;
+    } else {
+        while (offset > 0 && !isWordByte(m_text.at(offset - 1)))
+            --offset;
+        while (offset > 0 && isWordByte(m_text.at(offset - 1)))
+            --offset;
+    }
+    return offset;
+}
+
 // An offset between the CR and the LF of a pair moves before the pair.
 qsizetype OutputPane::snap(qsizetype offset) const
 {
@@ -541,10 +562,10 @@ void OutputPane::keyPressEvent(QKeyEvent *event)
     bool vertical = false;
     switch (event->key()) {
     case Qt::Key_Left:
-        target = previousPosition(m_caret);
+        target = control ? wordStep(m_caret, false) : previousPosition(m_caret);
         break;
     case Qt::Key_Right:
-        target = nextPosition(m_caret);
+        target = control ? wordStep(m_caret, true) : nextPosition(m_caret);
         break;
     case Qt::Key_Up:
         if (control) {
@@ -637,15 +658,11 @@ void OutputPane::mouseDoubleClickEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton)
         return;
     const qsizetype at = offsetAt(viewport()->mapTo(this, event->position().toPoint()));
-    auto isWordByte = [this](qsizetype i) {
-        const char c = m_text.at(i);
-        return c != ' ' && c != '\t' && c != '\r' && c != '\n';
-    };
     qsizetype from = at;
     qsizetype to = at;
-    while (from > 0 && isWordByte(from - 1))
+    while (from > 0 && isWordByte(m_text.at(from - 1)))
         --from;
-    while (to < m_text.size() && isWordByte(to))
+    while (to < m_text.size() && isWordByte(m_text.at(to)))
         ++to;
     select(from, to);
     copyToSelectionClipboard();

@@ -104,6 +104,7 @@ private:
 
     qsizetype previousPosition(qsizetype offset) const;
     qsizetype nextPosition(qsizetype offset) const;
+    qsizetype wordStep(qsizetype offset, bool forward) const;
     qsizetype snap(qsizetype offset) const;
     qsizetype moveByRows(qsizetype offset, qint64 rows);
     void announceCaret();
