@@ -17,8 +17,8 @@ public:
     // Registers the factory for the pane's class; once per process.
     static void install();
     // Tell a reader that bytes [position, position + length) of the pane
-    // are about to go, or have just come. The text goes along, as a reader
-    // speaks what arrives in the pane it is in, unless it is larger than a
+    // are about to go, or have just come. The text goes along (the AT-SPI
+    // bridge sends no change event without it) unless it is larger than a
     // reader is handed whole.
     static void textRemoving(OutputPane *pane, qsizetype position, qsizetype length);
     static void textInserted(OutputPane *pane, qsizetype position, qsizetype length);
