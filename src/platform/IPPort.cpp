@@ -12,6 +12,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -143,6 +144,13 @@ private:
     bool numeric = false;
     std::atomic<int> owners {2};
 };
+
+// Whether the connection being made on fd has been made or has failed.
+bool madeAlready(int fd)
+{
+    pollfd socket {fd, POLLOUT, 0};
+    return ::poll(&socket, 1, 0) > 0;
+}
 
 // A socket notifier is deleted from the event loop, since it may be dropped
 // from inside its own activation.
@@ -314,6 +322,13 @@ void IPPort::Private::tryNextAddress()
         const int on = lowDelay ? 1 : 0;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         if (::connect(fd, address->ai_addr, address->ai_addrlen) == 0 || errno == EINPROGRESS) {
+            // A connection on this machine is mostly made by the time
+            // connect returns: it is reported at once, ahead of the
+            // window's repaint, rather than after the next wait.
+            if (madeAlready(fd)) {
+                onConnectFinished();
+                return;
+            }
             writable = watch(fd, QSocketNotifier::Write, [this] { onConnectFinished(); });
             return;
         }
