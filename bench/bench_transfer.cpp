@@ -204,12 +204,19 @@ void awaitAccessibility()
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
+// Milliseconds since the timer started, to the microsecond: a small reply
+// takes only a few.
+double msSince(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed() / 1000) / 1000.0;
+}
+
 // ms-to-screen ms-to-complete longest-pause peak-kB idle-kB bytes check
 // accessibility-on longest-pause-of-own-work
-void report(qint64 shown, qint64 complete, qint64 pause, qint64 peak, qint64 idle, qint64 bytes, bool ok,
+void report(double shown, double complete, qint64 pause, qint64 peak, qint64 idle, qint64 bytes, bool ok,
             qint64 pauseCpu = 0)
 {
-    std::printf("%lld %lld %lld %lld %lld %lld %d %d %lld\n", shown, complete, pause, peak, idle, bytes, ok ? 1 : 0,
+    std::printf("%.3f %.3f %lld %lld %lld %lld %d %d %lld\n", shown, complete, pause, peak, idle, bytes, ok ? 1 : 0,
                 QAccessible::isActive() ? 1 : 0, pauseCpu);
 }
 
@@ -219,7 +226,7 @@ int runSocket(const Case &c, quint16 port, const QString &file)
     QElapsedTimer timer;
     timer.start();
     const QByteArray reply = socketRead(port, "GET " + pathOf(c).toLatin1());
-    const qint64 elapsed = timer.elapsed();
+    const double elapsed = msSince(timer);
     const qint64 peak = peakKilobytes();
     report(elapsed, elapsed, 0, peak, idle, reply.size(), reply == readFile(file));
     return 0;
@@ -238,9 +245,9 @@ int runWidget(const Case &c, quint16 port, const QString &file)
     const QByteArray reply = socketRead(port, "GET " + pathOf(c).toLatin1());
     pane.setPlainText(QString::fromLatin1(reply));
     pane.viewport()->repaint();
-    const qint64 elapsed = timer.elapsed();
+    const double elapsed = msSince(timer);
     const qint64 peak = peakKilobytes();
-    report(elapsed, elapsed, elapsed, peak, idle, reply.size(), reply == readFile(file));
+    report(elapsed, elapsed, qint64(elapsed), peak, idle, reply.size(), reply == readFile(file));
     return 0;
 }
 
@@ -281,10 +288,10 @@ int runApp(const Case &c, quint16 port, const QString &file)
     w.transfer().toggle();
     loop.exec();
     pane.viewport()->repaint();
-    const qint64 shown = timer.elapsed();
+    const double shown = msSince(timer);
     while (!pane.laidOut())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    const qint64 complete = timer.elapsed();
+    const double complete = msSince(timer);
     const qint64 pause = watch.longest();
     const qint64 pauseCpu = watch.longestCpu();
     const qint64 peak = peakKilobytes();
@@ -296,7 +303,8 @@ int runApp(const Case &c, quint16 port, const QString &file)
 }
 
 struct Figures {
-    qint64 shown = 0, complete = 0, pause = 0, pauseCpu = 0;
+    double shown = 0, complete = 0;
+    qint64 pause = 0, pauseCpu = 0;
     double peakMB = 0, idleMB = 0;
     qint64 bytes = 0;
     bool ok = false;
@@ -315,7 +323,7 @@ Figures runOnce(const QString &mode, const Case &c, const QString &port, const Q
         std::fprintf(stderr, "%s %s failed: %s\n", qPrintable(mode), c.name, child.readAllStandardError().constData());
         return {};
     }
-    return {out[0].toLongLong(), out[1].toLongLong(), out[2].toLongLong(), out[8].toLongLong(),
+    return {out[0].toDouble(), out[1].toDouble(), out[2].toLongLong(), out[8].toLongLong(),
             out[3].toDouble() / 1024.0, out[4].toDouble() / 1024.0, out[5].toLongLong(), out[6] == "1", out[7] == "1"};
 }
 
@@ -373,11 +381,11 @@ void printRow(const char *name, qint64 bytes, const Figures &app, const Figures 
 {
     const double replyMB = bytes / (1024.0 * 1024.0);
     const double limitMB = app.idleMB + 1.5 * replyMB;
-    std::printf("%-20s %10lld | %7lld %8lld %6lld %5lld %8.1f %8.1f %8.1f | %7lld %6.2f | ", name, bytes, app.shown,
+    std::printf("%-20s %10lld | %7.1f %8.1f %6lld %5lld %8.1f %8.1f %8.1f | %7.1f %6.2f | ", name, bytes, app.shown,
                 app.complete, app.pause, app.pauseCpu, app.peakMB, app.idleMB, limitMB, socket.shown,
-                socket.shown > 0 ? double(app.shown) / socket.shown : 0.0);
+                socket.shown > 0 ? app.shown / socket.shown : 0.0);
     if (widget)
-        std::printf("%7lld %6.2f %8.1f", widget->shown, widget->shown > 0 ? double(app.shown) / widget->shown : 0.0,
+        std::printf("%7.1f %6.2f %8.1f", widget->shown, widget->shown > 0 ? app.shown / widget->shown : 0.0,
                     widget->peakMB);
     else
         std::printf("%7s %6s %8s", "-", "-", "-");

@@ -24,12 +24,34 @@
 #include <QTcpServer>
 #include <QTest>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
+#include <arpa/inet.h>
+#include <atomic>
+#include <future>
 #include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace skyvane;
 using namespace skyvane::test;
 using Server = TestServers::Server;
+
+// Counts the times a widget is shown.
+class ShowCounter : public QObject {
+public:
+    int shows = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            ++shows;
+        return false;
+    }
+};
 
 struct Choice {
     const char *box;
@@ -321,6 +343,65 @@ private slots:
         QCOMPARE(w.statusText(), QStringLiteral("Report Reguest Cancelled"));
         QCOMPARE(w.paneText(), QByteArray("Slow\r\n"));
         QVERIFY(!w.findChild<QWidget *>(QStringLiteral("Progress"))->isVisible());
+        expectIdle(w);
+    }
+
+    // A reply whose bytes and close are read in one go is delivered before
+    // the progress panel would be shown: the panel stays hidden, and the
+    // status bar is not laid out for it.
+    void replyReadInOneGoShowsNoProgressPanel()
+    {
+        const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        QVERIFY(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0);
+        QVERIFY(::listen(listener, 1) == 0);
+        QVERIFY(::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length) == 0);
+        // Answers only when told, so that the window is not reading meanwhile.
+        std::atomic<bool> requestIn{false};
+        std::promise<void> answer;
+        std::thread server([listener, &requestIn, told = answer.get_future()] {
+            const int connection = ::accept(listener, nullptr, nullptr);
+            char byte = 0;
+            while (connection >= 0 && ::read(connection, &byte, 1) == 1 && byte != '\n') {
+            }
+            requestIn = true;
+            told.wait();
+            const QByteArray reply("Reply\r\n");
+            if (connection >= 0 && ::write(connection, reply.constData(), size_t(reply.size())) < 0)
+                qWarning("the reply was not sent");
+            ::close(connection);
+        });
+        auto stopServer = qScopeGuard([&] {
+            ::shutdown(listener, SHUT_RDWR); // ends an accept still waiting
+            answer.set_value();
+            server.join();
+            ::close(listener);
+        });
+
+        MainWindow &w = start();
+        writeCustomReports(QStringLiteral("[skyvane]\r\nTitle1=Quick\r\nLink1=127.0.0.1:%1/quick\r\nLinkType1= 3\r\n")
+                               .arg(ntohs(address.sin_port))
+                               .toLatin1());
+        pickCustomReport(w, 0);
+        auto *progress = w.findChild<QWidget *>(QStringLiteral("Progress"));
+        ShowCounter counter;
+        progress->installEventFilter(&counter);
+        QSignalSpy ended(&w.transfer(), &ReportTransfer::requestEnded);
+        w.findChild<QPushButton *>(QStringLiteral("GetReport"))->click();
+        QTRY_VERIFY(requestIn);
+        stopServer.dismiss();
+        answer.set_value();
+        server.join(); // the reply and the close wait in the socket together
+        ::close(listener);
+
+        QVERIFY(ended.count() == 1 || ended.wait(20000));
+        QCoreApplication::processEvents();
+        QCOMPARE(w.paneText(), QByteArray("Quick\r\nReply\r\n"));
+        QCOMPARE(counter.shows, 0);
+        QVERIFY(!progress->isVisible());
         expectIdle(w);
     }
 };

@@ -97,6 +97,8 @@ private slots:
 
     void echoesEveryByteValue_data();
     void echoesEveryByteValue();
+    void addressNeedsNoLookup_data();
+    void addressNeedsNoLookup();
     void failedOpen_data();
     void failedOpen();
     void serverCloseEndsConnection_data();
@@ -163,6 +165,35 @@ void TestIPPort::echoesEveryByteValue()
     QCOMPARE(recorder.shape(), QByteArray("RDX"));
     QCOMPARE(recorder.first(Event::Disconnected), QByteArray("OK"));
     QVERIFY(!port.connected());
+}
+
+void TestIPPort::addressNeedsNoLookup_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<bool>("connectsAtOnce");
+    QTest::newRow("IPv4 address") << QStringLiteral("127.0.0.1") << true;
+    QTest::newRow("short IPv4 address") << QStringLiteral("127.1") << true;
+    QTest::newRow("host name") << QStringLiteral("localhost") << false;
+}
+
+// An address is connected to at once; only a name waits for a look-up. The
+// outcome is the same either way, and still raised from the event loop only
+// (the failures of an address are in failedOpen).
+void TestIPPort::addressNeedsNoLookup()
+{
+    QFETCH(QString, host);
+    QFETCH(bool, connectsAtOnce);
+
+    IPPort port;
+    Recorder recorder(port);
+    open(port, host, echo.port());
+    QCOMPARE(port.socketDescriptor() >= 0, connectsAtOnce);
+    QVERIFY(recorder.events.isEmpty());
+    QVERIFY(waitFor(recorder, Event::Result));
+    QCOMPARE(recorder.first(Event::Result), QByteArray("OK"));
+    port.setDataToSend("x\n");
+    QVERIFY(waitFor(recorder, Event::Disconnected));
+    QCOMPARE(recorder.data(), QByteArray("x\n"));
 }
 
 void TestIPPort::failedOpen_data()

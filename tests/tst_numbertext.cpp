@@ -30,6 +30,10 @@ void TestNumberText::numericValue_data()
     QTest::newRow("long fraction of digits")
         << QStringLiteral("3.") + QString(1000, QLatin1Char('9')) << 4.0;
     QTest::newRow("huge whole part") << QString(400, QLatin1Char('9')) << std::numeric_limits<double>::infinity();
+    QTest::newRow("blanks between digits") << " 8 0 8 0 " << 8080.0;
+    QTest::newRow("15 digits") << "999999999999999" << 999999999999999.0;
+    // Beyond a double's precision the value is the nearest double.
+    QTest::newRow("17 digits") << "12345678901234567" << 12345678901234568.0;
 }
 
 void TestNumberText::numericValue()

@@ -589,8 +589,18 @@ void MainWindow::focusHurricaneName() { m_hurricaneName->setFocus(); }
 
 void MainWindow::showProgress(std::optional<qint64> bytesReceived)
 {
-    m_progress->setVisible(bytesReceived.has_value());
     m_progress->setText(bytesReceived ? tr("%1 bytes").arg(*bytesReceived) : QString());
+    if (!bytesReceived) {
+        m_progress->hide();
+        return;
+    }
+    // Shown from the event loop, while a request still runs: a reply that
+    // has been delivered by then (a small one mostly is) does not lay the
+    // status bar out twice for a panel never seen.
+    if (!m_progress->isVisible()) {
+        QMetaObject::invokeMethod(
+            this, [this] { m_progress->setVisible(!m_progress->text().isEmpty()); }, Qt::QueuedConnection);
+    }
 }
 
 } // namespace skyvane

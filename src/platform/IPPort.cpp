@@ -12,6 +12,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -44,15 +45,19 @@ QString systemError(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// One name look-up by getaddrinfo_a. The C library finishes it on a thread of
-// its own and signals an eventfd, which a socket notifier on the event thread
-// watches. The component may drop a look-up that is still running: the last
-// of the two owners (component and library callback) frees it.
+// One name look-up. A numeric address is read at once, on the event thread;
+// a name goes to getaddrinfo_a, which the C library finishes on a thread of
+// its own and signals an eventfd, which a socket notifier on the event
+// thread watches. The component may drop a look-up that is still running:
+// the last of the two owners (component and library callback) frees it.
 class Lookup {
 public:
     static Lookup *start(const QString &host, qint64 port)
     {
         auto *lookup = new Lookup(host, port);
+        if (lookup->readNumeric())
+            return lookup;
+        lookup->event = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
         if (lookup->event < 0 || getaddrinfo_a(GAI_NOWAIT, lookup->list, 1, &lookup->notify) != 0) {
             lookup->failed = true;
             lookup->owners = 1;
@@ -61,12 +66,16 @@ public:
     }
 
     bool started() const { return !failed; }
+    // The addresses are known already: nothing runs, nothing is signalled.
+    bool done() const { return numeric; }
     // Signalled once the look-up has finished.
     int descriptor() const { return event; }
 
     // 0, or the look-up's error code (EAI_*); clears the signal.
     int error()
     {
+        if (numeric)
+            return 0;
         eventfd_t count = 0;
         eventfd_read(event, &count);
         return gai_error(&request);
@@ -83,7 +92,6 @@ private:
     Lookup(const QString &host, qint64 port)
         : name(host.toUtf8()), service(QByteArray::number(port))
     {
-        event = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
         hints.ai_family = AF_UNSPEC;
         hints.ai_socktype = SOCK_STREAM;
         hints.ai_flags = AI_NUMERICSERV;
@@ -95,6 +103,20 @@ private:
         notify.sigev_notify_function = &Lookup::finished;
         notify.sigev_value.sival_ptr = this;
     }
+    // A host that is an address needs no look-up (and no thread to make one).
+    bool readNumeric()
+    {
+        addrinfo numericHints = hints;
+        numericHints.ai_flags |= AI_NUMERICHOST;
+        if (getaddrinfo(name.constData(), service.constData(), &numericHints, &request.ar_result) != 0) {
+            request.ar_result = nullptr;
+            return false;
+        }
+        numeric = true;
+        owners = 1;
+        return true;
+    }
+
     ~Lookup()
     {
         if (request.ar_result)
@@ -119,8 +141,16 @@ private:
     sigevent notify {};
     int event = -1;
     bool failed = false;
+    bool numeric = false;
     std::atomic<int> owners {2};
 };
+
+// Whether the connection being made on fd has been made or has failed.
+bool madeAlready(int fd)
+{
+    pollfd socket {fd, POLLOUT, 0};
+    return ::poll(&socket, 1, 0) > 0;
+}
 
 // A socket notifier is deleted from the event loop, since it may be dropped
 // from inside its own activation.
@@ -255,7 +285,10 @@ void IPPort::Private::open()
         failOpen(statusLookupFailed, QStringLiteral("The host name could not be looked up"));
         return;
     }
-    lookupDone = watch(lookup->descriptor(), QSocketNotifier::Read, [this] { onResolved(); });
+    if (lookup->done())
+        onResolved();
+    else
+        lookupDone = watch(lookup->descriptor(), QSocketNotifier::Read, [this] { onResolved(); });
 }
 
 void IPPort::Private::onResolved()
@@ -289,6 +322,13 @@ void IPPort::Private::tryNextAddress()
         const int on = lowDelay ? 1 : 0;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         if (::connect(fd, address->ai_addr, address->ai_addrlen) == 0 || errno == EINPROGRESS) {
+            // A connection on this machine is mostly made by the time
+            // connect returns: it is reported at once, ahead of the
+            // window's repaint, rather than after the next wait.
+            if (madeAlready(fd)) {
+                onConnectFinished();
+                return;
+            }
             writable = watch(fd, QSocketNotifier::Write, [this] { onConnectFinished(); });
             return;
         }

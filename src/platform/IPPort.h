@@ -18,7 +18,8 @@ namespace skyvane {
 // Closing with setConnected(false) raises nothing afterwards.
 //
 // It needs nothing beyond QtCore: POSIX sockets watched by socket notifiers,
-// and names resolved off the event thread by getaddrinfo_a.
+// and host names looked up off the event thread by getaddrinfo_a (an address
+// is read at once).
 class IPPort : public QObject {
     Q_OBJECT
 public:

@@ -43,6 +43,10 @@ double numericValue(QStringView text)
     std::string digits = "0";
     bool wholeDigits = false; // a nonzero digit before the point
     bool point = false;
+    // A whole number of up to 15 digits is exact as a double: it is counted
+    // here, and the general conversion is left for the rest.
+    constexpr int exactDigits = 15;
+    qint64 whole = 0;
     for (skipBlanks(); i < n; ++i, skipBlanks()) {
         const QChar c = text[i];
         if (c == QLatin1Char('.') && !point) {
@@ -51,15 +55,20 @@ double numericValue(QStringView text)
         } else if (isDigit(c)) {
             wholeDigits = wholeDigits || (!point && c != QLatin1Char('0'));
             digits += char(c.unicode());
+            whole = whole * 10 + (c.unicode() - '0');
         } else {
             break;
         }
     }
 
     double value = 0.0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (error == std::errc::result_out_of_range)
-        value = wholeDigits ? std::numeric_limits<double>::infinity() : 0.0;
+    if (!point && digits.size() <= 1 + exactDigits) {
+        value = double(whole);
+    } else {
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        if (error == std::errc::result_out_of_range)
+            value = wholeDigits ? std::numeric_limits<double>::infinity() : 0.0;
+    }
     return negative ? -value : value;
 }
 

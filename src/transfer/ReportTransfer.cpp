@@ -176,13 +176,20 @@ void ReportTransfer::onDataArrived(const QByteArray &text)
 // at once; reserve() lets the allocator extend the block instead. The first
 // block is large enough to be mapped on its own, so that growing it moves
 // no bytes; pages never written take no memory.
+// The first piece is kept as it came, shared rather than copied: a small
+// reply, which comes in one piece, is never copied nor given a block of its
+// own.
 void ReportTransfer::appendToBuffer(const QByteArray &text)
 {
     constexpr qsizetype firstBlock = 48 * 1024 * 1024;
     const qsizetype needed = m_buffer.size() + text.size();
-    if (needed > m_buffer.capacity())
-        m_buffer.reserve(std::max({needed, 2 * m_buffer.capacity(), firstBlock}));
-    m_buffer.append(text);
+    if (m_buffer.isEmpty()) {
+        m_buffer = text;
+    } else {
+        if (needed > m_buffer.capacity())
+            m_buffer.reserve(std::max({needed, 2 * m_buffer.capacity(), firstBlock}));
+        m_buffer.append(text);
+    }
     // Counted while the piece is fresh in the cache, not over the whole
     // reply at delivery.
     if (m_trackText || m_stormFile)
