@@ -55,7 +55,8 @@ double numericValue(QStringView text)
         } else if (isDigit(c)) {
             wholeDigits = wholeDigits || (!point && c != QLatin1Char('0'));
             digits += char(c.unicode());
-            whole = whole * 10 + (c.unicode() - '0');
+            if (digits.size() <= 1 + exactDigits)
+                whole = whole * 10 + (c.unicode() - '0');
         } else {
             break;
         }
