@@ -54,6 +54,10 @@ void TestNumberText::rounding_data()
         << QStringLiteral("0.") + QString(330, QLatin1Char('0')) + QStringLiteral("7") << qint64(0);
     QTest::newRow("port with a long fraction")
         << QStringLiteral("80.") + QString(330, QLatin1Char('0')) + QStringLiteral("1") << qint64(80);
+    // Kept within 64 bits alike on both sides.
+    QTest::newRow("upper bound") << "9200000000000000000" << std::numeric_limits<qint64>::max();
+    QTest::newRow("lower bound") << "-9200000000000000000" << std::numeric_limits<qint64>::min();
+    QTest::newRow("below the upper bound") << "9199999999999998976" << qint64(9199999999999998976);
 }
 
 void TestNumberText::rounding()

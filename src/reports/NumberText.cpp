@@ -78,7 +78,7 @@ qint64 roundHalfEven(double value)
     constexpr double limit = 9.2e18;
     if (!(value < limit))
         return value != value ? 0 : std::numeric_limits<qint64>::max();
-    if (value < -limit)
+    if (!(value > -limit))
         return std::numeric_limits<qint64>::min();
     return static_cast<qint64>(std::nearbyint(value)); // default rounding mode: half to even
 }
