@@ -132,7 +132,7 @@ void OutputPane::buildRows(qsizetype upToLine)
     // The last line found so far may still grow while the index is built.
     if (!m_text.indexed() && m_laidLines == m_text.lineCount())
         forgetRowsFrom(m_laidLines - 1);
-    const std::vector<qsizetype> &tabs = m_text.tabLines();
+    const std::deque<qsizetype> &tabs = m_text.tabLines();
     auto tab = std::lower_bound(tabs.begin(), tabs.end(), m_laidLines);
     qint64 extra = m_wrapped.empty() ? 0 : m_wrapped.back().extraThrough;
     for (qsizetype line = m_laidLines; line < upToLine; ++line) {
