@@ -119,8 +119,11 @@ void OutputPane::finishIndex()
 void OutputPane::forgetRowsFrom(qsizetype line)
 {
     m_laidLines = std::min(m_laidLines, std::max<qsizetype>(0, line));
-    while (!m_wrapped.empty() && m_wrapped.back().line >= m_laidLines)
-        m_wrapped.pop_back();
+    const auto from = std::lower_bound(m_wrapped.begin(), m_wrapped.end(), m_laidLines,
+                                       [](const Wrapped &w, qsizetype l) { return w.line < l; });
+    m_wrapped.erase(from, m_wrapped.end());
+    if (m_wrapped.empty())
+        m_wrapped.shrink_to_fit(); // a huge text's blocks go back at once
 }
 
 // Lays out lines into rows up to upToLine. A line no longer than a row
