@@ -20,6 +20,10 @@ namespace {
 
 const QLatin1String okDescription("OK");
 
+// Bytes of a track reply converted per turn of the event loop: a few
+// milliseconds of work.
+constexpr qsizetype conversionStep = 4 * 1024 * 1024;
+
 QString sizeText(qint64 bytes)
 {
     constexpr qint64 mebibyte = 1024 * 1024;
@@ -45,6 +49,8 @@ ReportTransfer::ReportTransfer(TransferView &view, IPPort &port, const Platform 
     connect(&m_port, &IPPort::connectionResult, this, &ReportTransfer::onConnectionResult);
     connect(&m_port, &IPPort::dataArrived, this, &ReportTransfer::onDataArrived);
     connect(&m_port, &IPPort::disconnected, this, &ReportTransfer::onDisconnected);
+    m_conversionStep.setInterval(0);
+    connect(&m_conversionStep, &QTimer::timeout, this, &ReportTransfer::continueTrackConversion);
 }
 
 ReportTransfer::~ReportTransfer() = default;
@@ -64,6 +70,12 @@ void ReportTransfer::runSetup()
 
 void ReportTransfer::closeOutputFile()
 {
+    // A track reply still being converted is not delivered any more.
+    if (m_phase == Phase::Converting) {
+        m_conversionStep.stop();
+        m_conversion.reset();
+        m_phase = Phase::Idle;
+    }
     m_outputFile.close();
 }
 
@@ -202,11 +214,23 @@ void ReportTransfer::onDisconnected(int, const QString &description)
         deliverImage();
         return;
     }
-    if (m_trackText || m_stormFile)
-        deliverTrack();
-    else
-        deliverText();
+    if (m_trackText || m_stormFile) {
+        // Nothing reads Buffer after delivery: the pane text is made in its
+        // memory, so the reply is never held twice.
+        m_phase = Phase::Converting;
+        m_closeDescription = description;
+        m_conversion.emplace(std::exchange(m_buffer, {}), m_lineFeeds);
+        continueTrackConversion();
+        return;
+    }
+    deliverText();
+    endDelivery(description);
+}
 
+// The request ends here: the window leaves its busy state, then a failed
+// close of the connection is told.
+void ReportTransfer::endDelivery(const QString &description)
+{
     endBusyState();
     clearDeliveryFlags();
     if (description != okDescription) {
@@ -224,11 +248,24 @@ void ReportTransfer::deliverText()
     m_view.placeCaretAfterFirstCharacter();
 }
 
-void ReportTransfer::deliverTrack()
+// One slice of the conversion per turn; the pane, the file and the
+// converter get the text only when it is whole.
+void ReportTransfer::continueTrackConversion()
 {
-    // Nothing reads Buffer after delivery: the pane text is made in its
-    // memory, so the reply is never held twice.
-    const QByteArray text = delivery::trackPaneText(std::exchange(m_buffer, {}), m_lineFeeds);
+    if (!m_conversion->step(conversionStep)) {
+        if (!m_conversionStep.isActive())
+            m_conversionStep.start();
+        return;
+    }
+    m_conversionStep.stop();
+    const QByteArray text = m_conversion->take();
+    m_conversion.reset();
+    deliverTrack(text);
+    endDelivery(std::exchange(m_closeDescription, {}));
+}
+
+void ReportTransfer::deliverTrack(const QByteArray &text)
+{
     m_view.setPaneText(text);
     m_trackText = false;
 
@@ -288,6 +325,8 @@ void ReportTransfer::openViewer(const QString &imagePath)
 void ReportTransfer::cancel(const QString &statusText)
 {
     m_phase = Phase::Idle;
+    m_conversionStep.stop();
+    m_conversion.reset();
     m_customRequest = false;
     m_port.setConnected(false);
     // Nothing has been written yet: the file stays on disk empty.
