@@ -20,8 +20,9 @@ namespace {
 // Bytes indexed per step: a few milliseconds of work, so that the window
 // answers while a huge reply is indexed.
 constexpr qsizetype indexStep = 1024 * 1024;
-// Lines laid out into rows per step.
-constexpr qsizetype rowStep = 256 * 1024;
+// Lines laid out into rows per step: a few milliseconds even when every
+// line wraps or holds a tab.
+constexpr qsizetype rowStep = 64 * 1024;
 constexpr int margin = 4;
 constexpr int tabColumns = 8;
 
@@ -164,15 +165,18 @@ qint64 OutputPane::rowStartOf(qsizetype line) const { return line + extraRowsBef
 
 qint64 OutputPane::totalRows() const { return rowStartOf(m_laidLines); }
 
+// A new width or font: the lines down to the bottom of the screen are laid
+// out again at once, keeping the top line on top; the rest follow in steps.
 void OutputPane::relayout()
 {
     const qsizetype top = topLine();
-    const qsizetype laid = m_laidLines;
     forgetRowsFrom(0);
-    buildRows(std::max(laid, top + 1));
+    buildRows(top + 1 + visibleRows());
     updateScrollBar();
     verticalScrollBar()->setValue(int(std::min<qint64>(rowStartOf(std::min(top, std::max<qsizetype>(0, m_laidLines - 1))), INT_MAX)));
     viewport()->update();
+    if (m_laidLines < m_text.lineCount() && !m_indexer.isActive())
+        m_indexer.start();
 }
 
 void OutputPane::updateMetrics()
