@@ -183,17 +183,17 @@ void ReportTransfer::onDataArrived(const QByteArray &text)
     m_view.showProgress(m_buffer.size());
 }
 
-// Grows Buffer in place, by doubling: QByteArray's own growth on append
-// copies the whole buffer into a new block each time, and holds both blocks
-// at once; reserve() lets the allocator extend the block instead. The first
-// block is large enough to be mapped on its own, so that growing it moves
-// no bytes; pages never written take no memory.
+// Buffer gets room for the largest reply allowed before its first piece:
+// only the pages written take memory, and no growth ever moves the bytes
+// received so far. Growing by realloc() moves no bytes only while the block
+// is mapped on its own; a block the allocator found in a free stretch of its
+// heap (left, say, by the index of the last big reply) would be copied,
+// tens of MB at a time.
 void ReportTransfer::appendToBuffer(const QByteArray &text)
 {
-    constexpr qsizetype firstBlock = 48 * 1024 * 1024;
     const qsizetype needed = m_buffer.size() + text.size();
     if (needed > m_buffer.capacity())
-        m_buffer.reserve(std::max({needed, 2 * m_buffer.capacity(), firstBlock}));
+        m_buffer.reserve(std::max(needed, m_replyLimit + 1));
     m_buffer.append(text);
     // Counted while the piece is fresh in the cache, not over the whole
     // reply at delivery.
