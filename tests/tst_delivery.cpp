@@ -58,6 +58,8 @@ void DeliveryTest::trackLines_data()
     QTest::newRow("empty lines first and between") << QByteArray("\nab\n\ncde") << QByteArray("\r\nab\r\n\r\ncde\r\n");
     QTest::newRow("lone CR is no line end") << QByteArray("a\rb") << QByteArray("a\rb\r\n");
     QTest::newRow("8-bit and NUL kept") << QByteArray("\x80\0\xff\n", 4) << QByteArray("\x80\0\xff\r\n", 5);
+    QTest::newRow("lines longer than a slice") << QByteArray("abcdefg\nhi\njklmnop") << QByteArray("abcdefg\r\nhi\r\njklmnop\r\n");
+    QTest::newRow("no LF before a long first line") << QByteArray("abcdefghij\n\n") << QByteArray("abcdefghij\r\n\r\n");
 }
 
 void DeliveryTest::trackLines()
@@ -75,6 +77,22 @@ void DeliveryTest::trackLines()
     QCOMPARE(converted, pane);
     if (!pane.isEmpty())
         QCOMPARE(static_cast<const void *>(converted.constData()), static_cast<const void *>(memory));
+
+    // Made a few bytes at a time, in the reply's memory all along.
+    for (const qsizetype budget : {1, 2, 3, 5}) {
+        QByteArray sliced(reply.constData(), reply.size());
+        sliced.reserve(pane.size());
+        const char *slicedMemory = sliced.constData();
+        delivery::TrackConversion conversion(std::move(sliced), reply.count('\n'));
+        qsizetype steps = 1;
+        while (!conversion.step(budget))
+            ++steps;
+        QVERIFY(steps <= reply.size() / budget + 1);
+        const QByteArray whole = conversion.take();
+        QCOMPARE(whole, pane);
+        if (!pane.isEmpty())
+            QCOMPARE(static_cast<const void *>(whole.constData()), static_cast<const void *>(slicedMemory));
+    }
 }
 
 void DeliveryTest::writeFailureIsReported()

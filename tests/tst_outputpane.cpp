@@ -260,6 +260,34 @@ private slots:
         QCOMPARE(p.size(), header.size() + reply.size());
     }
 
+    // A new width lays the lines out again: those on screen at once, with
+    // the top line kept on top, the rest in steps from the event loop.
+    void largeTextIsLaidOutAgainInSteps()
+    {
+        const int lines = 300000;
+        QByteArray text;
+        for (int i = 0; i < lines; ++i)
+            text += QByteArray::number(i).rightJustified(40, '.') + "\r\n";
+        OutputPane &p = show(text);
+        p.finishIndex();
+        QVERIFY(p.laidOut());
+        QVERIFY(columns() >= 40);
+        p.verticalScrollBar()->setValue(1000);
+
+        p.resize(200, 300);
+        QCoreApplication::sendPostedEvents();
+        const int rowsPerLine = (40 + columns() - 1) / columns();
+        QVERIFY(rowsPerLine > 1);
+        QCOMPARE(p.topLine(), 1000);
+        QCOMPARE(p.topRow(), 1000 * rowsPerLine);
+        QCOMPARE(p.content().lineBytes(p.topLine()), QByteArray::number(1000).rightJustified(40, '.'));
+        QVERIFY(!p.laidOut());
+        QTRY_VERIFY(p.laidOut());
+        // Every line's rows, and the empty last line's.
+        QCOMPARE(p.verticalScrollBar()->maximum(), lines * rowsPerLine + 1 - p.visibleRows());
+        QCOMPARE(p.topLine(), 1000);
+    }
+
     void screenReadersReadTextLinesCaretAndSelection()
     {
         const QByteArray bytes("Severe\r\nTornado \xe9 Warning\nlast");

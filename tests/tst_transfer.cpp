@@ -5,6 +5,7 @@
 #include "platform/ProgramEnd.h"
 #include "platform/Prompter.h"
 #include "transfer/ReportTransfer.h"
+#include "transfer/ResultDelivery.h"
 #include "transfer/TransferView.h"
 
 #include <QDir>
@@ -17,6 +18,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 using namespace skyvane;
 using skyvane::test::FaultServer;
@@ -215,6 +217,8 @@ private slots:
     void trackReplyShownAsLines();
     void stormTrackSavedAndConverted_data();
     void stormTrackSavedAndConverted();
+    void largeTrackDeliveredWholeOrNotAtAll_data();
+    void largeTrackDeliveredWholeOrNotAtAll();
     void imageSavedAndViewed_data();
     void imageSavedAndViewed();
     void deliveryProblemsToldInStatusBar_data();
@@ -461,6 +465,76 @@ void TransferTest::stormTrackSavedAndConverted()
     QCOMPARE(call.workingDirectory, QDir(rig.folder.path()).absolutePath());
     QVERIFY(rig.idleAndClear());
     QVERIFY(rig.view.criticals.isEmpty());
+}
+
+void TransferTest::largeTrackDeliveredWholeOrNotAtAll_data()
+{
+    QTest::addColumn<QString>("interruption");
+    QTest::newRow("delivered once converted") << QString();
+    QTest::newRow("cancelled while converting") << QStringLiteral("cancel");
+    QTest::newRow("window closed while converting") << QStringLiteral("close");
+}
+
+// A track reply of many MB is converted over several turns of the event
+// loop: meanwhile the request runs, nothing of it is shown, saved or
+// started, and a cancel or the window's close leaves nothing of it behind.
+void TransferTest::largeTrackDeliveredWholeOrNotAtAll()
+{
+    QFETCH(QString, interruption);
+    Rig rig;
+    QByteArray reply;
+    for (int i = 0; i < 400000; ++i)
+        reply += QByteArray::number(i) + " 25.1N 80.2W 105 KT 948 MB\n";
+    rig.server.setReply(reply);
+    const Request request = rig.storm(QStringLiteral("Fran"), QStringLiteral("96"), QStringLiteral("Fran.dat"));
+    const QByteArray header = request.headerLine.toLatin1() + "\r\n";
+    const QString trackFile = rig.path(QStringLiteral("Fran.dat"));
+
+    // Runs after the transfer's own handler of the closed connection.
+    bool seenClose = false;
+    QObject::connect(&rig.port, &IPPort::disconnected, &rig.port, [&] {
+        if (std::exchange(seenClose, true))
+            return; // the next request's
+        QVERIFY(rig.transfer->busy());
+        QVERIFY(rig.view.busy);
+        QCOMPARE(rig.view.pane, header);
+        QCOMPARE(fileBytes(trackFile), QByteArray());
+        QVERIFY(rig.launcher.calls.isEmpty());
+        QCOMPARE(rig.ended->count(), 0);
+        if (interruption == QLatin1String("cancel"))
+            rig.transfer->toggle();
+        else if (interruption == QLatin1String("close"))
+            rig.transfer->closeOutputFile();
+    });
+    rig.next = request;
+    rig.transfer->toggle();
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.transfer->busy(), 20000);
+    QVERIFY(seenClose);
+
+    if (interruption.isEmpty()) {
+        const QByteArray pane = delivery::trackPaneText(reply);
+        QCOMPARE(rig.view.pane, pane);
+        QCOMPARE(fileBytes(trackFile), pane + "\r\n");
+        QCOMPARE(rig.launcher.calls.size(), 1);
+        QVERIFY(rig.view.criticals.isEmpty());
+        QVERIFY(rig.idleAndClear());
+        QCOMPARE(rig.ended->count(), 1);
+        return;
+    }
+    QTest::qWait(50); // no slice of the dropped conversion comes after
+    QCOMPARE(rig.view.pane, header);
+    QCOMPARE(fileBytes(trackFile), QByteArray());
+    QVERIFY(rig.launcher.calls.isEmpty());
+    QVERIFY(rig.view.criticals.isEmpty());
+    if (interruption == QLatin1String("close"))
+        return; // the program ends
+    QCOMPARE(rig.view.status, QStringLiteral("Report Reguest Cancelled"));
+    QVERIFY(rig.idleAndClear());
+    QCOMPARE(rig.ended->count(), 1);
+
+    rig.server.setReply("next");
+    QVERIFY(rig.run(rig.text("0/x")));
+    QCOMPARE(rig.view.pane, QByteArray("Tornado Warnings\r\nnext"));
 }
 
 void TransferTest::imageSavedAndViewed_data()

@@ -20,8 +20,9 @@ namespace {
 // Bytes indexed per step: a few milliseconds of work, so that the window
 // answers while a huge reply is indexed.
 constexpr qsizetype indexStep = 1024 * 1024;
-// Lines laid out into rows per step.
-constexpr qsizetype rowStep = 256 * 1024;
+// Lines laid out into rows per step: a few milliseconds even when every
+// line wraps or holds a tab.
+constexpr qsizetype rowStep = 64 * 1024;
 constexpr int margin = 4;
 constexpr int tabColumns = 8;
 
@@ -116,8 +117,11 @@ void OutputPane::finishIndex()
 void OutputPane::forgetRowsFrom(qsizetype line)
 {
     m_laidLines = std::min(m_laidLines, std::max<qsizetype>(0, line));
-    while (!m_wrapped.empty() && m_wrapped.back().line >= m_laidLines)
-        m_wrapped.pop_back();
+    const auto from = std::lower_bound(m_wrapped.begin(), m_wrapped.end(), m_laidLines,
+                                       [](const Wrapped &w, qsizetype l) { return w.line < l; });
+    m_wrapped.erase(from, m_wrapped.end());
+    if (m_wrapped.empty())
+        m_wrapped.shrink_to_fit(); // a huge text's blocks go back at once
 }
 
 // Lays out lines into rows up to upToLine. A line no longer than a row
@@ -129,7 +133,7 @@ void OutputPane::buildRows(qsizetype upToLine)
     // The last line found so far may still grow while the index is built.
     if (!m_text.indexed() && m_laidLines == m_text.lineCount())
         forgetRowsFrom(m_laidLines - 1);
-    const std::vector<qsizetype> &tabs = m_text.tabLines();
+    const std::deque<qsizetype> &tabs = m_text.tabLines();
     auto tab = std::lower_bound(tabs.begin(), tabs.end(), m_laidLines);
     qint64 extra = m_wrapped.empty() ? 0 : m_wrapped.back().extraThrough;
     for (qsizetype line = m_laidLines; line < upToLine; ++line) {
@@ -158,15 +162,18 @@ qint64 OutputPane::rowStartOf(qsizetype line) const { return line + extraRowsBef
 
 qint64 OutputPane::totalRows() const { return rowStartOf(m_laidLines); }
 
+// A new width or font: the lines down to the bottom of the screen are laid
+// out again at once, keeping the top line on top; the rest follow in steps.
 void OutputPane::relayout()
 {
     const qsizetype top = topLine();
-    const qsizetype laid = m_laidLines;
     forgetRowsFrom(0);
-    buildRows(std::max(laid, top + 1));
+    buildRows(top + 1 + visibleRows());
     updateScrollBar();
     verticalScrollBar()->setValue(int(std::min<qint64>(rowStartOf(std::min(top, std::max<qsizetype>(0, m_laidLines - 1))), INT_MAX)));
     viewport()->update();
+    if (m_laidLines < m_text.lineCount() && !m_indexer.isActive())
+        m_indexer.start();
 }
 
 void OutputPane::updateMetrics()

@@ -5,7 +5,7 @@
 #include <QAbstractScrollArea>
 #include <QByteArray>
 #include <QTimer>
-#include <vector>
+#include <deque>
 
 namespace skyvane {
 
@@ -114,13 +114,14 @@ private:
 
     PaneText m_text;
     // The lines laid out into rows so far, and among them those that take
-    // more than one row, each with the extra rows of it and all before it.
+    // more than one row, each with the extra rows of it and all before it
+    // (kept in blocks, so that growing it never moves what is there).
     struct Wrapped {
         qsizetype line;
         qint64 extraThrough;
     };
     qsizetype m_laidLines = 0;
-    std::vector<Wrapped> m_wrapped;
+    std::deque<Wrapped> m_wrapped;
     qsizetype m_caret = 0;
     qsizetype m_anchor = 0;
     qint64 m_wantedColumn = -1; // kept while moving up and down

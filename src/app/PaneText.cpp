@@ -21,6 +21,7 @@ void PaneText::clear()
     m_starts.assign(1, 0);
     m_starts.shrink_to_fit();
     m_tabLines.clear();
+    m_tabLines.shrink_to_fit();
     m_indexedTo = 0;
     m_pendingCr = false;
 }
@@ -85,14 +86,6 @@ QByteArray PaneText::mid(qsizetype from, qsizetype length) const
 bool PaneText::indexSome(qsizetype byteBudget)
 {
     const qsizetype stop = std::min(m_size, m_indexedTo + std::max<qsizetype>(byteBudget, 1));
-    if (m_starts.size() == 1 && stop < m_size) {
-        // Room for the lines the whole text will likely have, judged by the
-        // first slice, so that the index seldom moves while it grows.
-        const qsizetype sample = std::min<qsizetype>(stop, 64 * 1024);
-        const QByteArray first = mid(0, sample);
-        const qsizetype breaks = std::max<qsizetype>(1, first.count('\n') + first.count('\r') / 2);
-        m_starts.reserve(size_t(m_size / std::max<qsizetype>(1, sample / breaks) * 11 / 10 + 16));
-    }
     while (m_indexedTo < stop) {
         const Piece &piece = pieceAt(m_indexedTo);
         const char *base = piece.bytes.constData();

@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
-#include <vector>
+#include <deque>
 
 namespace skyvane {
 
@@ -12,7 +12,8 @@ namespace skyvane {
 // lone CR or a lone LF; the text after the last line end is the last line,
 // so an empty text, and a text ending in a line end, has an empty last line.
 // The index is built in steps of a bounded number of bytes, so that a huge
-// text never holds up the window for long.
+// text never holds up the window for long; it grows in blocks of its own,
+// so that no step moves what is already indexed.
 class PaneText {
 public:
     void clear();
@@ -44,7 +45,7 @@ public:
     // Whether the line holds a tab (for the lines found so far), and the
     // lines that do, in order.
     bool hasTab(qsizetype line) const;
-    const std::vector<qsizetype> &tabLines() const { return m_tabLines; }
+    const std::deque<qsizetype> &tabLines() const { return m_tabLines; }
     // The line's own bytes, without its line end. Points into the text where
     // it can; valid until the text changes.
     QByteArray lineBytes(qsizetype line) const;
@@ -58,8 +59,8 @@ private:
 
     QList<Piece> m_pieces;
     qsizetype m_size = 0;
-    std::vector<qsizetype> m_starts{0};
-    std::vector<qsizetype> m_tabLines;
+    std::deque<qsizetype> m_starts{0};
+    std::deque<qsizetype> m_tabLines;
     qsizetype m_indexedTo = 0; // bytes scanned for line ends
     bool m_pendingCr = false;  // the scan stopped right after a CR
 };

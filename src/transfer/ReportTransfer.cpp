@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <new>
 #include <stdexcept>
 #include <utility>
 
@@ -19,6 +20,10 @@ namespace skyvane {
 namespace {
 
 const QLatin1String okDescription("OK");
+
+// Bytes of a track reply converted per turn of the event loop: a few
+// milliseconds of work.
+constexpr qsizetype conversionStep = 4 * 1024 * 1024;
 
 QString sizeText(qint64 bytes)
 {
@@ -45,6 +50,8 @@ ReportTransfer::ReportTransfer(TransferView &view, IPPort &port, const Platform 
     connect(&m_port, &IPPort::connectionResult, this, &ReportTransfer::onConnectionResult);
     connect(&m_port, &IPPort::dataArrived, this, &ReportTransfer::onDataArrived);
     connect(&m_port, &IPPort::disconnected, this, &ReportTransfer::onDisconnected);
+    m_conversionStep.setInterval(0);
+    connect(&m_conversionStep, &QTimer::timeout, this, &ReportTransfer::continueTrackConversion);
 }
 
 ReportTransfer::~ReportTransfer() = default;
@@ -64,6 +71,12 @@ void ReportTransfer::runSetup()
 
 void ReportTransfer::closeOutputFile()
 {
+    // A track reply still being converted is not delivered any more.
+    if (m_phase == Phase::Converting) {
+        m_conversionStep.stop();
+        m_conversion.reset();
+        m_phase = Phase::Idle;
+    }
     m_outputFile.close();
 }
 
@@ -171,29 +184,39 @@ void ReportTransfer::onDataArrived(const QByteArray &text)
     m_view.showProgress(m_buffer.size());
 }
 
-// Grows Buffer in place, by doubling: QByteArray's own growth on append
-// copies the whole buffer into a new block each time, and holds both blocks
-// at once; reserve() lets the allocator extend the block instead. The first
-// block is large enough to be mapped on its own, so that growing it moves
-// no bytes; pages never written take no memory.
 // The first piece is kept as it came, shared rather than copied: a small
 // reply, which comes in one piece, is never copied nor given a block of its
-// own.
+// own. A longer one gets room for the largest reply allowed at its second
+// piece: only the pages written take memory, and no growth ever moves the
+// bytes received so far. Growing by realloc() moves no bytes only while the
+// block is mapped on its own; a block the allocator found in a free stretch
+// of its heap (left, say, by the index of the last big reply) would be
+// copied, tens of MB at a time.
 void ReportTransfer::appendToBuffer(const QByteArray &text)
 {
-    constexpr qsizetype firstBlock = 48 * 1024 * 1024;
-    const qsizetype needed = m_buffer.size() + text.size();
     if (m_buffer.isEmpty()) {
         m_buffer = text;
     } else {
+        const qsizetype needed = m_buffer.size() + text.size();
         if (needed > m_buffer.capacity())
-            m_buffer.reserve(std::max({needed, 2 * m_buffer.capacity(), firstBlock}));
+            reserveBuffer(needed);
         m_buffer.append(text);
     }
     // Counted while the piece is fresh in the cache, not over the whole
     // reply at delivery.
     if (m_trackText || m_stormFile)
         m_lineFeeds += text.count('\n');
+}
+
+// A system that counts reserved memory strictly may refuse room for the
+// whole limit at once: Buffer then grows by doubling.
+void ReportTransfer::reserveBuffer(qsizetype needed)
+{
+    try {
+        m_buffer.reserve(std::max(needed, m_replyLimit + 1));
+    } catch (const std::bad_alloc &) {
+        m_buffer.reserve(std::max(needed, 2 * m_buffer.capacity()));
+    }
 }
 
 void ReportTransfer::onDisconnected(int, const QString &description)
@@ -209,11 +232,23 @@ void ReportTransfer::onDisconnected(int, const QString &description)
         deliverImage();
         return;
     }
-    if (m_trackText || m_stormFile)
-        deliverTrack();
-    else
-        deliverText();
+    if (m_trackText || m_stormFile) {
+        // Nothing reads Buffer after delivery: the pane text is made in its
+        // memory, so the reply is never held twice.
+        m_phase = Phase::Converting;
+        m_closeDescription = description;
+        m_conversion.emplace(std::exchange(m_buffer, {}), m_lineFeeds);
+        continueTrackConversion();
+        return;
+    }
+    deliverText();
+    endDelivery(description);
+}
 
+// The request ends here: the window leaves its busy state, then a failed
+// close of the connection is told.
+void ReportTransfer::endDelivery(const QString &description)
+{
     endBusyState();
     clearDeliveryFlags();
     if (description != okDescription) {
@@ -231,11 +266,24 @@ void ReportTransfer::deliverText()
     m_view.placeCaretAfterFirstCharacter();
 }
 
-void ReportTransfer::deliverTrack()
+// One slice of the conversion per turn; the pane, the file and the
+// converter get the text only when it is whole.
+void ReportTransfer::continueTrackConversion()
 {
-    // Nothing reads Buffer after delivery: the pane text is made in its
-    // memory, so the reply is never held twice.
-    const QByteArray text = delivery::trackPaneText(std::exchange(m_buffer, {}), m_lineFeeds);
+    if (!m_conversion->step(conversionStep)) {
+        if (!m_conversionStep.isActive())
+            m_conversionStep.start();
+        return;
+    }
+    m_conversionStep.stop();
+    const QByteArray text = m_conversion->take();
+    m_conversion.reset();
+    deliverTrack(text);
+    endDelivery(std::exchange(m_closeDescription, {}));
+}
+
+void ReportTransfer::deliverTrack(const QByteArray &text)
+{
     m_view.setPaneText(text);
     m_trackText = false;
 
@@ -295,6 +343,8 @@ void ReportTransfer::openViewer(const QString &imagePath)
 void ReportTransfer::cancel(const QString &statusText)
 {
     m_phase = Phase::Idle;
+    m_conversionStep.stop();
+    m_conversion.reset();
     m_customRequest = false;
     m_port.setConnected(false);
     // Nothing has been written yet: the file stays on disk empty.

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "reports/Request.h"
+#include "transfer/ResultDelivery.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -24,6 +27,8 @@ struct Platform;
 // and what is done with the reply when the server closes the connection.
 // Everything runs on the window's event thread; the request text is sent
 // from the connection-result handler, so nothing waits in a nested loop.
+// A track reply is converted over several turns of the event loop; the
+// request runs, and can be cancelled, until it is delivered.
 class ReportTransfer : public QObject {
     Q_OBJECT
 public:
@@ -44,7 +49,8 @@ public:
     // Options > Setup, and the image delivery when no viewer is set.
     void runSetup();
 
-    // For the shutdown sequence: every file still open is closed.
+    // For the shutdown sequence: every file still open is closed, and a
+    // track reply being converted is dropped.
     void closeOutputFile();
 
     QString viewerProgram() const { return m_viewerProgram; }
@@ -72,7 +78,7 @@ signals:
     void requestEnded();
 
 private:
-    enum class Phase { Idle, Connecting, Receiving };
+    enum class Phase { Idle, Connecting, Receiving, Converting };
 
     void start();
     void cancel(const QString &statusText);
@@ -83,10 +89,13 @@ private:
     void onConnectionResult(int status, const QString &description);
     void onDataArrived(const QByteArray &text);
     void appendToBuffer(const QByteArray &text);
+    void reserveBuffer(qsizetype needed);
     void onDisconnected(int status, const QString &description);
 
     void deliverText();
-    void deliverTrack();
+    void continueTrackConversion();
+    void deliverTrack(const QByteArray &text);
+    void endDelivery(const QString &description);
     void deliverImage();
     void openViewer(const QString &imagePath);
 
@@ -113,6 +122,9 @@ private:
     bool m_customRequest = false;
     QByteArray m_buffer;
     qsizetype m_lineFeeds = 0; // in Buffer, counted as a track reply comes in
+    std::optional<delivery::TrackConversion> m_conversion; // holds the reply meanwhile
+    QTimer m_conversionStep;
+    QString m_closeDescription; // how the connection of the reply being converted ended
     QByteArray m_requestText;
     QString m_fileName;
     QString m_stormName;

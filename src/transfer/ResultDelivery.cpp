@@ -2,10 +2,11 @@
 
 #include <QFile>
 #include <QProcess>
-#include <cstring>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 namespace skyvane::delivery {
 
@@ -26,31 +27,53 @@ QByteArray trackPaneText(QByteArray &&reply)
 
 QByteArray trackPaneText(QByteArray &&reply, qsizetype lineFeeds)
 {
-    QByteArray text = std::move(reply);
-    const qsizetype size = text.size();
-    const bool lastLineOpen = size > 0 && !text.endsWith('\n');
+    TrackConversion conversion(std::move(reply), lineFeeds);
+    conversion.step(std::numeric_limits<qsizetype>::max());
+    return conversion.take();
+}
+
+TrackConversion::TrackConversion(QByteArray &&reply, qsizetype lineFeeds) : m_text(std::move(reply))
+{
+    const qsizetype size = m_text.size();
+    const bool lastLineOpen = size > 0 && !m_text.endsWith('\n');
     const qsizetype grown = size + lineFeeds + (lastLineOpen ? 2 : 0);
-    text.reserve(grown); // exactly: resize alone would round the block up
-    text.resize(grown);
-    char *const base = text.data();
-    char *to = base + grown;
+    m_text.reserve(grown); // exactly: resize alone would round the block up
+    m_text.resize(grown);
+    m_from = size;
+    m_to = grown;
     if (lastLineOpen) {
-        *--to = '\n';
-        *--to = '\r';
+        m_text[--m_to] = '\n';
+        m_text[--m_to] = '\r';
     }
-    for (qsizetype from = size; from > 0;) {
-        const char *lineFeed = static_cast<const char *>(::memrchr(base, '\n', size_t(from)));
-        const qsizetype lineStart = lineFeed ? lineFeed - base + 1 : 0;
-        const qsizetype length = from - lineStart;
-        to -= length;
-        std::memmove(to, base + lineStart, size_t(length));
-        if (!lineFeed)
-            break;
-        *--to = '\n';
-        *--to = '\r';
-        from = lineStart - 1;
+}
+
+// Each line (or the part of a long line within the slice) moves up to its
+// place, after the CR LF that its LF becomes; once no LF is left below, the
+// bytes there are already in place.
+bool TrackConversion::step(qsizetype byteBudget)
+{
+    if (m_to == m_from) {
+        m_from = m_to = 0;
+        return true;
     }
-    return text;
+    char *const base = m_text.data();
+    const qsizetype stop = m_from - std::min(std::max<qsizetype>(byteBudget, 1), m_from);
+    while (m_from > stop && m_to > m_from) {
+        const char *lineFeed = static_cast<const char *>(::memrchr(base + stop, '\n', size_t(m_from - stop)));
+        const qsizetype pieceStart = lineFeed ? lineFeed - base + 1 : stop;
+        const qsizetype length = m_from - pieceStart;
+        m_to -= length;
+        std::memmove(base + m_to, base + pieceStart, size_t(length));
+        m_from = pieceStart;
+        if (lineFeed) {
+            base[--m_to] = '\n';
+            base[--m_to] = '\r';
+            --m_from;
+        }
+    }
+    if (m_to == m_from)
+        m_from = m_to = 0;
+    return m_from == 0;
 }
 
 QStringList converterArguments(const QString &fileName, const QString &stormName,

@@ -22,6 +22,23 @@ QByteArray trackPaneText(QByteArray &&reply);
 // The same, for a reply whose LFs have been counted as it came in.
 QByteArray trackPaneText(QByteArray &&reply, qsizetype lineFeeds);
 
+// The same conversion made a slice at a time, from the reply's end to its
+// start, in the reply's own memory, so that a huge reply never holds up the
+// window for long. The pane text is whole only once step() says so.
+class TrackConversion {
+public:
+    TrackConversion(QByteArray &&reply, qsizetype lineFeeds);
+    // Moves up to about byteBudget more bytes; true when the text is whole.
+    bool step(qsizetype byteBudget);
+    // The pane text, once whole.
+    QByteArray take() { return std::move(m_text); }
+
+private:
+    QByteArray m_text;
+    qsizetype m_from = 0; // the reply's bytes before this are not yet in place
+    qsizetype m_to = 0;   // where the bytes in place start
+};
+
 // The converter's two arguments, each passed on as one literal argument:
 // the track file name, and the first 8 characters of the storm name + ".'"
 // + the storm year ("Fran.dat", "Fran.'96").
