@@ -4,6 +4,7 @@
 
 #include "FaultServer.h"
 #include "Files.h"
+#include "LoopbackListener.h"
 #include "TestServers.h"
 #include "WindowHarness.h"
 #include "custom/CustomReports.h"
@@ -351,14 +352,9 @@ private slots:
     // status bar is not laid out for it.
     void replyReadInOneGoShowsNoProgressPanel()
     {
-        const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        QVERIFY(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0);
-        QVERIFY(::listen(listener, 1) == 0);
-        QVERIFY(::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length) == 0);
+        LoopbackListener loopback;
+        QVERIFY(loopback.listening());
+        const int listener = loopback.fd;
         // Answers only when told, so that the window is not reading meanwhile.
         std::atomic<bool> requestIn{false};
         std::promise<void> answer;
@@ -378,12 +374,11 @@ private slots:
             ::shutdown(listener, SHUT_RDWR); // ends an accept still waiting
             answer.set_value();
             server.join();
-            ::close(listener);
         });
 
         MainWindow &w = start();
         writeCustomReports(QStringLiteral("[skyvane]\r\nTitle1=Quick\r\nLink1=127.0.0.1:%1/quick\r\nLinkType1= 3\r\n")
-                               .arg(ntohs(address.sin_port))
+                               .arg(loopback.port)
                                .toLatin1());
         pickCustomReport(w, 0);
         auto *progress = w.findChild<QWidget *>(QStringLiteral("Progress"));
@@ -395,7 +390,7 @@ private slots:
         stopServer.dismiss();
         answer.set_value();
         server.join(); // the reply and the close wait in the socket together
-        ::close(listener);
+        loopback.close();
 
         QVERIFY(ended.count() == 1 || ended.wait(20000));
         QCoreApplication::processEvents();

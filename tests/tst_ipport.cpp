@@ -1,4 +1,5 @@
 #include "FaultServer.h"
+#include "LoopbackListener.h"
 #include "platform/IPPort.h"
 
 #include <QHostAddress>
@@ -15,6 +16,7 @@
 
 using skyvane::IPPort;
 using skyvane::test::FaultServer;
+using skyvane::test::LoopbackListener;
 
 namespace {
 
@@ -351,14 +353,9 @@ void TestIPPort::closeDropsPendingNotifications()
 // its turns while a large reply comes in.
 void TestIPPort::fastSenderComesInBoundedPieces()
 {
-    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    QVERIFY(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0);
-    QVERIFY(::listen(listener, 1) == 0);
-    QVERIFY(::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length) == 0);
+    LoopbackListener loopback;
+    QVERIFY(loopback.listening());
+    const int listener = loopback.fd;
 
     QByteArray reply(24 * 1024 * 1024, Qt::Uninitialized);
     for (qsizetype i = 0; i < reply.size(); ++i)
@@ -376,10 +373,10 @@ void TestIPPort::fastSenderComesInBoundedPieces()
 
     IPPort port;
     Recorder recorder(port);
-    open(port, QStringLiteral("127.0.0.1"), ntohs(address.sin_port));
+    open(port, QStringLiteral("127.0.0.1"), loopback.port);
     const bool ended = waitFor(recorder, Event::Disconnected);
     sender.join();
-    ::close(listener);
+    loopback.close();
     QVERIFY(ended);
 
     QVERIFY(recorder.data() == reply);
