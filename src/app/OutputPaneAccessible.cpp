@@ -38,20 +38,28 @@ void OutputPaneAccessible::install()
     Q_UNUSED(installed);
 }
 
-void OutputPaneAccessible::textRemoving(OutputPane *pane, qsizetype position, qsizetype length)
+namespace {
+
+// A change event carries the text changed, or is not sent at all.
+template <typename ChangeEvent>
+void sendTextChange(OutputPane *pane, qsizetype position, qsizetype length)
 {
     if (!QAccessible::isActive() || length <= 0 || length > wholeValueLimit)
         return;
-    QAccessibleTextRemoveEvent removed(pane, int(position), QString::fromLatin1(pane->content().mid(position, length)));
-    QAccessible::updateAccessibility(&removed);
+    ChangeEvent event(pane, int(position), QString::fromLatin1(pane->content().mid(position, length)));
+    QAccessible::updateAccessibility(&event);
+}
+
+} // namespace
+
+void OutputPaneAccessible::textRemoving(OutputPane *pane, qsizetype position, qsizetype length)
+{
+    sendTextChange<QAccessibleTextRemoveEvent>(pane, position, length);
 }
 
 void OutputPaneAccessible::textInserted(OutputPane *pane, qsizetype position, qsizetype length)
 {
-    if (!QAccessible::isActive() || length <= 0 || length > wholeValueLimit)
-        return;
-    QAccessibleTextInsertEvent inserted(pane, int(position), QString::fromLatin1(pane->content().mid(position, length)));
-    QAccessible::updateAccessibility(&inserted);
+    sendTextChange<QAccessibleTextInsertEvent>(pane, position, length);
 }
 
 OutputPane *OutputPaneAccessible::pane() const { return static_cast<OutputPane *>(widget()); }

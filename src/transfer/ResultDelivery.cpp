@@ -45,17 +45,22 @@ TrackConversion::TrackConversion(QByteArray &&reply, qsizetype lineFeeds) : m_te
         m_text[--m_to] = '\n';
         m_text[--m_to] = '\r';
     }
+    settleWhenInPlace();
+}
+
+// Once no LF is left below, the bytes there are already in place.
+void TrackConversion::settleWhenInPlace()
+{
+    if (m_to == m_from)
+        m_from = m_to = 0;
 }
 
 // Each line (or the part of a long line within the slice) moves up to its
-// place, after the CR LF that its LF becomes; once no LF is left below, the
-// bytes there are already in place.
+// place, after the CR LF that its LF becomes.
 bool TrackConversion::step(qsizetype byteBudget)
 {
-    if (m_to == m_from) {
-        m_from = m_to = 0;
+    if (m_from == 0)
         return true;
-    }
     char *const base = m_text.data();
     const qsizetype stop = m_from - std::min(std::max<qsizetype>(byteBudget, 1), m_from);
     while (m_from > stop && m_to > m_from) {
@@ -71,8 +76,7 @@ bool TrackConversion::step(qsizetype byteBudget)
             --m_from;
         }
     }
-    if (m_to == m_from)
-        m_from = m_to = 0;
+    settleWhenInPlace();
     return m_from == 0;
 }
 

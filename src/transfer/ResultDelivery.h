@@ -34,6 +34,8 @@ public:
     QByteArray take() { return std::move(m_text); }
 
 private:
+    void settleWhenInPlace();
+
     QByteArray m_text;
     qsizetype m_from = 0; // the reply's bytes before this are not yet in place
     qsizetype m_to = 0;   // where the bytes in place start
