@@ -254,6 +254,8 @@ private slots:
         QCOMPARE(p.content().lineBytes(1), QByteArray("line 0"));
         QVERIFY(!p.content().indexed());
         QTRY_VERIFY(p.content().indexed());
+        // Rows are laid out in steps of their own, which may end a few turns later.
+        QTRY_VERIFY(p.laidOut());
         QCOMPARE(p.content().lineCount(), 1500000 + 2);
         QCOMPARE(p.verticalScrollBar()->maximum(), 1500000 + 2 - p.visibleRows());
         QCOMPARE(p.text(), header + reply);
