@@ -1,8 +1,8 @@
 #include "ProfileString.h"
+#include "WholeFile.h"
 
 #include <QFile>
 #include <QList>
-#include <QSaveFile>
 
 #include <optional>
 
@@ -142,23 +142,6 @@ void endLine(Line &line)
         line.end += '\n';
 }
 
-// The new file replaces the old only when every byte of it was written:
-// QSaveFile::commit() alone has reported success although its last flush
-// failed on a full disk, and the empty file then replaced the old one.
-bool replaceFile(const QString &filePath, const QByteArray &bytes)
-{
-    QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const bool whole = file.write(bytes) == bytes.size() && file.flush()
-        && file.error() == QFileDevice::NoError && file.size() == bytes.size();
-    if (!whole) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
-}
-
 } // namespace
 
 ProfileSection::ProfileSection(const QString &filePath, const QString &section)
@@ -255,7 +238,7 @@ bool writeProfileString(const QString &filePath, const QString &section, const Q
     for (const Line &line : std::as_const(lines))
         bytes += line.text + line.end;
 
-    return replaceFile(filePath, bytes);
+    return replaceWholeFile(filePath, bytes).isEmpty();
 }
 
 } // namespace skyvane

@@ -1,11 +1,11 @@
 #include "ProgramPlaces.h"
 
 #include "Platform.h"
+#include "WholeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace skyvane {
@@ -29,14 +29,7 @@ bool copyWhole(const QString &from, const QString &to)
     const QByteArray bytes = source.readAll();
     if (source.error() != QFileDevice::NoError)
         return false;
-    QSaveFile target(to);
-    if (!target.open(QIODevice::WriteOnly))
-        return false;
-    if (target.write(bytes) != bytes.size() || !target.flush()) {
-        target.cancelWriting();
-        return false;
-    }
-    return target.commit();
+    return replaceWholeFile(to, bytes).isEmpty();
 }
 
 } // namespace
