@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QUrl>
 
 namespace skyvane {
 
@@ -35,6 +36,11 @@ struct Request {
 
     Endpoint endpoint;
     QByteArray requestText; // sent followed by one LF
+
+    // A custom link written as an http:// or https:// address: fetched over
+    // HTTP(S) instead of the one-line exchange, so endpoint and requestText
+    // stay empty. Empty for every other request.
+    QUrl webUrl;
 };
 
 } // namespace skyvane
