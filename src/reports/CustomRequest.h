@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QUrl>
 
 namespace skyvane {
 
@@ -12,12 +13,22 @@ namespace skyvane {
 struct CustomLink {
     Endpoint endpoint;
     QByteArray requestText;
+    QUrl webUrl;     // for an http:// or https:// link; endpoint and text stay empty
+    QString refusal; // why the link cannot be sent; empty when it can
 };
 
-// Splits a link typed as host[:port]/path. Neither host nor port is checked
-// here: an empty host or a port outside 0..65535 reaches the connection,
-// which reports it. Gopher types (1, 2) send the path without its "/" and
-// item-type character; any other type sends "GET " + path.
+// Reads a custom link.
+//
+// A link without a scheme is split as typed, host[:port]/path. Neither host
+// nor port is checked here: an empty host or a port outside 0..65535
+// reaches the connection, which reports it. A host in brackets is an IPv6
+// address: it runs to its "]", the port's colon follows that, and the
+// brackets are dropped. Gopher types (1, 2) send the path without its "/"
+// and item-type character; any other type sends "GET " + path.
+//
+// A link with a scheme is an address, whatever its link type says about
+// the protocol: gopher:// sends the percent-decoded selector (port 70 by
+// default), http:// and https:// give the address to fetch.
 CustomLink ParseCustomLink(const QString &link, int linkType);
 
 // The Custom tab's share of GetData: for a current custom report (link type

@@ -33,6 +33,7 @@ inline void compareRequests(const Request &actual, const Request &expected)
     QCOMPARE(actual.endpoint.host, expected.endpoint.host);
     QCOMPARE(actual.endpoint.port, expected.endpoint.port);
     QCOMPARE(actual.requestText, expected.requestText);
+    QCOMPARE(actual.webUrl, expected.webUrl);
 }
 
 // A request labelled the same in the pane and the status bar.
