@@ -14,6 +14,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QInputDialog>
 #include <QScreen>
 #include <QFile>
@@ -173,6 +174,8 @@ private slots:
     void editRewritesSameEntry();
     void editWithoutSelectionDoesNothing();
     void editOfUnknownTypeAsksForAType();
+    void schemeMovesTheOptionToItsProtocol_data();
+    void schemeMovesTheOptionToItsProtocol();
     void deleteAsksFirst();
     void addInsideEditDiscardsTheEditsDialog();
     void closeBoxEndsProgramAndNextRunRestores();
@@ -763,6 +766,56 @@ void TestCustomDialogs::editOfUnknownTypeAsksForAType()
     reports().open();
     QCOMPARE(fileBytes(), QByteArray("[Skyvane]\r\nTitle1=Odd\r\nLink1=odd.example/x\r\nLinkType1= 2\r\n"
                                      "CurrentIndex= 0\r\n"));
+}
+
+void TestCustomDialogs::schemeMovesTheOptionToItsProtocol_data()
+{
+    QTest::addColumn<int>("before"); // 0: none selected (a hand-edited type)
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<int>("after");
+
+    QTest::newRow("https typed: Gopher Image becomes HTTP Image") << 2 << "type" << "https://maps.example/radar.png" << 4;
+    QTest::newRow("http pasted: Gopher Text becomes HTTP Text") << 1 << "paste" << "http://maps.example/today" << 3;
+    QTest::newRow("capitals count alike") << 1 << "paste" << "HTTPS://maps.example/today" << 3;
+    QTest::newRow("gopher typed: HTTP Text becomes Gopher Text") << 3 << "type" << "gopher://gopher.example/0/x" << 1;
+    QTest::newRow("gopher pasted: HTTP Image becomes Gopher Image") << 4 << "paste" << "Gopher://gopher.example/Ix" << 2;
+    QTest::newRow("same protocol stays") << 4 << "type" << "http://maps.example/x.gif" << 4;
+    QTest::newRow("no scheme: the choice stays") << 3 << "type" << "gopher.example/0/x" << 3;
+    QTest::newRow("another scheme: the choice stays") << 1 << "paste" << "ftp://files.example/x" << 1;
+    QTest::newRow("blank before the scheme: no scheme") << 2 << "paste" << " https://maps.example/x" << 2;
+    QTest::newRow("none selected: nothing to keep") << 0 << "type" << "https://maps.example/x" << 0;
+    // Edit fills the link in: the type saved with it is shown.
+    QTest::newRow("filled in by Edit: the saved type stays") << 1 << "fill" << "https://maps.example/x" << 1;
+}
+
+void TestCustomDialogs::schemeMovesTheOptionToItsProtocol()
+{
+    QFETCH(int, before);
+    QFETCH(QString, how);
+    QFETCH(QString, link);
+    QFETCH(int, after);
+
+    AddEditUrlDialog config(&m_prompter, {});
+    config.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&config));
+    config.selectLinkType(before == 0 ? 7 : before);
+    config.txtLink()->setFocus();
+    if (how == "type") {
+        QTest::keyClicks(config.txtLink(), link);
+    } else if (how == "paste") {
+        QGuiApplication::clipboard()->setText(link);
+        QTest::keySequence(config.txtLink(), QKeySequence::Paste);
+    } else {
+        config.txtLink()->setText(link);
+    }
+    QCOMPARE(config.txtLink()->text(), link);
+    for (int k = 1; k <= 4; ++k)
+        QCOMPARE(config.optFileType(k)->isChecked(), k == after);
+
+    // OK saves the type shown.
+    click(config.btnOK());
+    QCOMPARE(config.tag(), after == 0 ? QString() : QString::number(after));
 }
 
 void TestCustomDialogs::deleteAsksFirst()

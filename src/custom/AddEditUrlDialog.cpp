@@ -1,6 +1,7 @@
 #include "AddEditUrlDialog.h"
 
 #include "DialogLook.h"
+#include "reports/LinkUrl.h"
 #include "reports/NumberText.h"
 #include "platform/Prompter.h"
 
@@ -92,6 +93,9 @@ AddEditUrlDialog::AddEditUrlDialog(Prompter *prompter, OutputAreaSource outputAr
 
     connect(m_ok, &QPushButton::clicked, this, &AddEditUrlDialog::accept);
     connect(m_cancel, &QPushButton::clicked, this, &AddEditUrlDialog::reject);
+    // Only what the user types or pastes: a link filled in by Edit shows the
+    // type it was saved with.
+    connect(m_link, &QLineEdit::textEdited, this, &AddEditUrlDialog::followScheme);
 
     optFileType(1)->setChecked(true);
     setFixedSize(twipsToPixels(QRect(0, 0, 9180, 4320), this).size());
@@ -109,6 +113,17 @@ void AddEditUrlDialog::selectLinkType(int linkType)
     for (QRadioButton *option : m_options)
         option->setChecked(false);
     m_group->setExclusive(true);
+}
+
+// A link written with a scheme names its protocol, so the option moves to
+// that protocol and keeps the Text or Image half the user chose. With no
+// option selected there is no half to keep, and OK still asks for one.
+void AddEditUrlDialog::followScheme(const QString &link)
+{
+    const int chosen = m_group->checkedId();
+    const int type = linkTypeForScheme(linkScheme(link), chosen);
+    if (type != chosen)
+        optFileType(type)->setChecked(true);
 }
 
 void AddEditUrlDialog::accept()

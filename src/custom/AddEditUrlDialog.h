@@ -45,6 +45,7 @@ protected:
 
 private:
     void empty();
+    void followScheme(const QString &link);
 
     Prompter *m_prompter;
     QString m_tag;
