@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -133,6 +134,19 @@ class TestEndToEnd : public QObject {
     void writeCustomReports(const QByteArray &ini)
     {
         QVERIFY(writeBytes(harness->programFolder() + QStringLiteral("/skyvane.ini"), ini));
+    }
+
+    // One custom report. Put together without QString::arg, which would
+    // take a link's escapes ("%09") for its own place markers.
+    void writeCustomReport(const QString &title, const QString &link, int linkType)
+    {
+        writeCustomReports("[skyvane]\r\nTitle1=" + title.toLatin1() + "\r\nLink1=" + link.toLatin1()
+                           + "\r\nLinkType1= " + QByteArray::number(linkType) + "\r\n");
+    }
+
+    static QString withPort(QString link, quint16 port)
+    {
+        return link.replace(QLatin1String("PORT"), QString::number(port));
     }
 
 private slots:
@@ -290,6 +304,126 @@ private slots:
         QCOMPARE(readBytes(gif), TestServers::fixture(QStringLiteral("http/maps/current.gif")) + "\r\n");
         QCOMPARE(harness->launcher.starts.last().program, QStringLiteral("/opt/my viewer/show"));
         QCOMPARE(harness->launcher.starts.last().arguments, (QStringList{"--fit", gif}));
+        expectIdle(w);
+    }
+
+    // Gopher addresses go over the one-line exchange: the selector decoded,
+    // whatever protocol the link type names; the type keeps its half.
+    void gopherAddressesReachTheGopherServer_data()
+    {
+        QTest::addColumn<QString>("link"); // PORT: the server's port
+        QTest::addColumn<int>("linkType");
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<QString>("fixture");
+
+        QTest::newRow("%20 is a blank")
+            << "gopher://127.0.0.1:PORT/00/Hurricane%20Advisories%20and%20Images/Opal_advisory" << 1
+            << QByteArray("0/Hurricane Advisories and Images/Opal_advisory\n")
+            << "gopher/0/Hurricane Advisories and Images/Opal_advisory";
+        QTest::newRow("%09 sends a search")
+            << "gopher://127.0.0.1:PORT/70/Severe/Tornado_Warnings%09storm%20warning" << 1
+            << QByteArray("0/Severe/Tornado_Warnings\tstorm warning\n") << "gopher/0/Severe/Tornado_Warnings";
+        QTest::newRow("scheme in capitals, HTTP Text type") << "GOPHER://127.0.0.1:PORT/00/Severe/Tornado_Warnings" << 3
+                                                            << QByteArray("0/Severe/Tornado_Warnings\n")
+                                                            << "gopher/0/Severe/Tornado_Warnings";
+        QTest::newRow("image, HTTP Image type") << "gopher://127.0.0.1:PORT/Imaps/radar" << 4
+                                                << QByteArray("maps/radar\n") << "gopher/maps/radar";
+    }
+    void gopherAddressesReachTheGopherServer()
+    {
+        QFETCH(QString, link);
+        QFETCH(int, linkType);
+        QFETCH(QByteArray, request);
+        QFETCH(QString, fixture);
+
+        MainWindow &w = start();
+        writeCustomReport(QStringLiteral("Address"), withPort(link, servers->gopherPort()), linkType);
+        pickCustomReport(w, 0);
+        getReport(w);
+        QCOMPARE(servers->lastRequest(Server::Gopher), request);
+        const QByteArray reply = TestServers::fixture(fixture);
+        if (linkType % 2 == 0) {
+            const QString gif = QDir(harness->programFolder()).absoluteFilePath(QStringLiteral("Custom.gif"));
+            QCOMPARE(readBytes(gif), reply + "\r\n");
+            QCOMPARE(harness->launcher.starts.last().document, gif);
+            QCOMPARE(w.paneText(), QByteArray("Address\r\n"));
+        } else {
+            QCOMPARE(w.paneText(), "Address\r\n" + reply);
+        }
+        QCOMPARE(w.statusText(), QStringLiteral("Address"));
+        expectIdle(w);
+    }
+
+    // A link that cannot be sent is refused before anything is opened or
+    // sent, and the next request works.
+    void unsendableAddressesAreRefused_data()
+    {
+        QTest::addColumn<QString>("link"); // PORT: the Gopher server's port
+        QTest::addColumn<QString>("refusal");
+
+        const QString notOneLine = QStringLiteral("Custom Link holds a line break or NUL and cannot be sent!");
+        const QString notAnAddress = QStringLiteral("Custom Link is not a valid URL and cannot be sent!");
+        QTest::newRow("%0D%0A in a gopher selector") << "gopher://127.0.0.1:PORT/Ix%0D%0A0/Severe/Tornado_Warnings"
+                                                     << notOneLine;
+        QTest::newRow("%00 in a gopher selector") << "gopher://127.0.0.1:PORT/Ix%00y" << notOneLine;
+        QTest::newRow("gopher port out of range") << "gopher://127.0.0.1:99999/Ix" << notAnAddress;
+        QTest::newRow("https with a blank in the host") << "https://weather example/x.png" << notAnAddress;
+    }
+    void unsendableAddressesAreRefused()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, refusal);
+
+        MainWindow &w = start();
+        writeCustomReport(QStringLiteral("Bad"), withPort(link, servers->gopherPort()), 2);
+        pickCustomReport(w, 0);
+        const qsizetype before = servers->requestsSeen(Server::Gopher).size();
+        getReport(w);
+        QCOMPARE(w.statusText(), refusal);
+        QCOMPARE(harness->prompter.texts(ScriptedPrompter::Box::Critical), QStringList{refusal});
+        QVERIFY(!QFileInfo::exists(harness->programFolder() + QStringLiteral("/Custom.gif")));
+        QVERIFY(harness->launcher.starts.isEmpty());
+        QTest::qWait(50);
+        QCOMPARE(servers->requestsSeen(Server::Gopher).size(), before);
+        expectIdle(w);
+
+        choose(w, 1, {{"Report(2)", "Tornado Warnings"}});
+        getReport(w);
+        QCOMPARE(servers->lastRequest(Server::Gopher), QByteArray("0/Severe/Tornado_Warnings\n"));
+        QCOMPARE(w.paneText(), "Tornado Warnings\r\n" + TestServers::fixture(QStringLiteral("gopher/0/Severe/Tornado_Warnings")));
+        expectIdle(w);
+    }
+
+    // An IPv6 address in brackets, with or without a scheme, reaches a
+    // server on ::1.
+    void bracketedAddressesReachIPv6_data()
+    {
+        QTest::addColumn<QString>("link"); // PORT: the server's port
+        QTest::addColumn<int>("linkType");
+        QTest::addColumn<QByteArray>("request");
+
+        QTest::newRow("no scheme, gopher") << "[::1]:PORT/0/Severe/x" << 1 << QByteArray("/Severe/x\n");
+        QTest::newRow("no scheme, http") << "[::1]:PORT/maps/x.txt" << 3 << QByteArray("GET /maps/x.txt\n");
+        QTest::newRow("gopher address") << "gopher://[::1]:PORT/0/x%09y" << 3 << QByteArray("/x\ty\n");
+    }
+    void bracketedAddressesReachIPv6()
+    {
+        QFETCH(QString, link);
+        QFETCH(int, linkType);
+        QFETCH(QByteArray, request);
+
+        FaultServer server;
+        server.setReply("Reply over IPv6\r\n");
+        if (!server.start(QHostAddress(QHostAddress::LocalHostIPv6)))
+            QSKIP("no IPv6 loopback on this machine");
+
+        MainWindow &w = start();
+        writeCustomReport(QStringLiteral("Six"), withPort(link, server.port()), linkType);
+        pickCustomReport(w, 0);
+        getReport(w);
+        QCOMPARE(server.requestsSeen(), QList<QByteArray>{request});
+        QCOMPARE(w.paneText(), QByteArray("Six\r\nReply over IPv6\r\n"));
+        QCOMPARE(w.statusText(), QStringLiteral("Six"));
         expectIdle(w);
     }
 

@@ -8,7 +8,7 @@ namespace skyvane {
 // The current custom report as the request builder sees it.
 struct CustomChoice {
     int linkType = 0; // 0 when no custom report is current
-    QString link;     // host[:port]/path as typed
+    QString link;     // as typed: host[:port]/path, or an address with a scheme
     // The title of the current entry; empty when the current entry number
     // lies beyond the loaded list.
     std::optional<QString> title;

@@ -14,9 +14,9 @@ FaultServer::FaultServer(QObject *parent) : QObject(parent)
     connect(&server, &QTcpServer::newConnection, this, &FaultServer::accept);
 }
 
-bool FaultServer::start()
+bool FaultServer::start(const QHostAddress &address)
 {
-    return server.listen(QHostAddress::LocalHost, 0);
+    return server.listen(address, 0);
 }
 
 quint16 FaultServer::port() const

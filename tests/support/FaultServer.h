@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QList>
 #include <QObject>
 #include <QTcpServer>
@@ -29,8 +30,8 @@ public:
 
     explicit FaultServer(QObject *parent = nullptr);
 
-    // Listens on 127.0.0.1; false when no port could be had.
-    bool start();
+    // Listens on 127.0.0.1 (or ::1); false when no port could be had.
+    bool start(const QHostAddress &address = QHostAddress(QHostAddress::LocalHost));
     quint16 port() const;
 
     void setBehaviour(Behaviour behaviour);
