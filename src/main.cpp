@@ -1,6 +1,7 @@
 #include "app/Fonts.h"
 #include "app/MainWindow.h"
 #include "platform/Clock.h"
+#include "platform/FileSizeLimit.h"
 #include "platform/Launcher.h"
 #include "platform/Platform.h"
 #include "platform/ProgramEnd.h"
@@ -29,6 +30,7 @@ QString printModulePath(const QString &programFolder)
 
 int main(int argc, char *argv[])
 {
+    skyvane::treatFileSizeLimitAsWriteError();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Skyvane"));
     // The desktop names the program "Skyvane" through its entry. No display

@@ -1,9 +1,13 @@
 #include "DiskFaults.h"
+#include "Files.h"
+#include "platform/Launcher.h"
 #include "platform/Prompter.h"
 #include "transfer/ResultDelivery.h"
 #include "transfer/SetupPrompt.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -40,6 +44,8 @@ private slots:
     void trackLines_data();
     void trackLines();
     void writeFailureIsReported();
+    void viewerPathWithBlanks_data();
+    void viewerPathWithBlanks();
     void setupPromptText();
     void setupAnswer_data();
     void setupAnswer();
@@ -97,22 +103,72 @@ void DeliveryTest::trackLines()
 
 void DeliveryTest::writeFailureIsReported()
 {
-    QFile full(QStringLiteral("/dev/full"));
-    if (!full.open(QIODevice::WriteOnly))
-        QSKIP("no /dev/full here");
-    const QString problem = delivery::writeAndClose(full, QByteArray(100000, 'x'));
-    QVERIFY2(problem.contains(QStringLiteral("/dev/full")), qPrintable(problem));
-    QVERIFY2(problem.endsWith(QStringLiteral(": No space left on device")), qPrintable(problem));
-    QVERIFY(!full.isOpen());
-
-    // A file-size limit cuts a real file in a real folder.
+    // A file-size limit cuts the write short: the old file stays whole, and
+    // nothing of the new one is left beside it.
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Custom.gif"));
+    QVERIFY(test::writeBytes(path, "old image"));
     QVERIFY(test::withFileSizeLimit(4096, [&] {
-        QFile file(path);
-        return file.open(QIODevice::WriteOnly)
-            && delivery::writeAndClose(file, QByteArray(100000, 'x')).endsWith(QStringLiteral(": File too large"));
+        return delivery::writeWhole(path, QByteArray(100000, 'x'))
+            == QStringLiteral("cannot write %1: File too large").arg(path);
     }));
+    QCOMPARE(test::readBytes(path), QByteArray("old image"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Custom.gif"});
+
+    QCOMPARE(delivery::writeWhole(path, "new"), QString());
+    QCOMPARE(test::readBytes(path), QByteArray("new\r\n"));
+}
+
+void DeliveryTest::viewerPathWithBlanks_data()
+{
+    QTest::addColumn<QString>("setting"); // "%1": the folder of the script "my viewer/view.sh"
+    QTest::addColumn<bool>("executable");
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("arguments"); // the image follows
+
+    QTest::newRow("unquoted path of a program") << "%1/my viewer/view.sh" << true << "%1/my viewer/view.sh"
+                                                << QStringList();
+    QTest::newRow("quoted path of a program") << "\"%1/my viewer/view.sh\"" << true << "%1/my viewer/view.sh"
+                                              << QStringList();
+    QTest::newRow("quoted path and an option") << "\"%1/my viewer/view.sh\" -full" << true
+                                               << "%1/my viewer/view.sh" << QStringList{"-full"};
+    QTest::newRow("path of a file that is no program is split") << "%1/my viewer/view.sh" << false << "%1/my"
+                                                                 << QStringList{"viewer/view.sh"};
+    QTest::newRow("command with an option") << "xv -root" << true << "xv" << QStringList{"-root"};
+}
+
+// The Setup prompt offers a path with blanks, unquoted: when the whole
+// setting names a program, that program is started, blanks and all.
+void DeliveryTest::viewerPathWithBlanks()
+{
+    QFETCH(QString, setting);
+    QFETCH(bool, executable);
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("my viewer"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString script = QDir(folder).filePath(QStringLiteral("view.sh"));
+    const QString seen = dir.filePath(QStringLiteral("seen"));
+    QVERIFY(test::writeBytes(script, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + QFile::encodeName(seen) + ".part\" && mv \""
+                                         + QFile::encodeName(seen) + ".part\" \"" + QFile::encodeName(seen) + "\"\n"));
+    if (executable)
+        QVERIFY(QFile::setPermissions(script, QFile::permissions(script) | QFile::ExeOwner));
+
+    const QString image = dir.filePath(QStringLiteral("Custom.gif"));
+    const auto command = delivery::viewerCommand(setting.arg(dir.path()), image);
+    QVERIFY(command);
+    QCOMPARE(command->program, program.arg(dir.path()));
+    QCOMPARE(command->arguments, arguments << image);
+
+    // Started for real, the script gets the image as its one argument.
+    if (command->program == script) {
+        DesktopLauncher launcher;
+        QCOMPARE(launcher.startProgram(command->program, command->arguments, dir.path()), QString());
+        QTRY_VERIFY(QFileInfo::exists(seen));
+        QCOMPARE(test::readBytes(seen), (QStringList{arguments} << QString()).join(u'\n').toLocal8Bit());
+    }
 }
 
 void DeliveryTest::setupPromptText()

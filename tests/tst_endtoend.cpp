@@ -444,7 +444,7 @@ private slots:
         getReport(w);
         QVERIFY2(w.statusText().startsWith(QStringLiteral("Connect Error: ")), qPrintable(w.statusText()));
         QCOMPARE(harness->prompter.texts(ScriptedPrompter::Box::Critical), QStringList{w.statusText()});
-        QCOMPARE(readBytes(harness->programFolder() + QStringLiteral("/Custom.gif")), QByteArray());
+        QCOMPARE(readBytes(harness->programFolder() + QStringLiteral("/Custom.gif")), QByteArray("<missing>"));
         expectIdle(w);
 
         choose(w, 1, {{"Report(2)", "Tornado Warnings"}});

@@ -5,6 +5,7 @@
 #include "app/NameCase.h"
 #include "app/SavedSelections.h"
 #include "app/StatusPanels.h"
+#include "platform/FileSizeLimit.h"
 #include "platform/KeyboardLocks.h"
 #include "custom/CustomReports.h"
 #include "custom/CustomReportsDialog.h"
@@ -22,6 +23,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QScreen>
@@ -30,6 +32,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <memory>
+#include <sys/resource.h>
 
 using namespace skyvane;
 using namespace skyvane::test;
@@ -257,6 +260,43 @@ private slots:
         QCOMPARE(critical.size(), 1);
         QVERIFY2(critical.first().startsWith(QStringLiteral("FormUnLoad Error: ")), qPrintable(critical.first()));
         QCOMPARE(harness->programEnd.ends.size(), 1);
+    }
+
+    // Closing under a file-size limit (ulimit -f) that the store's file
+    // outgrows: a write error told as such, not the end of the program by
+    // SIGXFSZ, and no lock file left behind. Run in a fresh process of this
+    // test program (forking one that has shown windows is not safe).
+    void fileSizeLimitIsAWriteErrorAtClose()
+    {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("SKYVANE_TEST_FILE_SIZE_LIMIT"), QStringLiteral("1"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("closeUnderFileSizeLimit")});
+        QVERIFY(child.waitForFinished(120000));
+        const QByteArray output = child.readAll();
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit, output.constData());
+        QVERIFY2(child.exitCode() == 0, output.constData());
+        QVERIFY2(output.contains("PASS   : TestMainWindow::closeUnderFileSizeLimit()"), output.constData());
+    }
+
+    void closeUnderFileSizeLimit()
+    {
+        if (qEnvironmentVariableIsEmpty("SKYVANE_TEST_FILE_SIZE_LIMIT"))
+            QSKIP("run in a process of its own by fileSizeLimitIsAWriteErrorAtClose");
+        // Set up as the program sets itself up at start-up.
+        treatFileSizeLimitAsWriteError();
+        const rlimit cap{64, 64};
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &cap), 0);
+        start();
+        harness->close();
+        const QStringList critical = harness->prompter.texts(Box::Critical);
+        QCOMPARE(critical.size(), 1);
+        QVERIFY2(critical.first().startsWith(QStringLiteral("FormUnLoad Error: ")), qPrintable(critical.first()));
+        QVERIFY2(critical.first().endsWith(QStringLiteral(": File too large")), qPrintable(critical.first()));
+        QCOMPARE(harness->programEnd.ends, QList<int>{1});
+        QVERIFY(!QFile::exists(harness->settingsFile() + QStringLiteral(".lock")));
     }
 
     void paneFillsTheWindowBelowTheTabs()

@@ -96,6 +96,7 @@ private slots:
         QCOMPARE(platform.workFolder(), program.path());
         QCOMPARE(platform.iniPath(), program.filePath(QStringLiteral("skyvane.ini")));
         QCOMPARE(platform.converterPath(), program.filePath(QStringLiteral("dataconv.exe")));
+        QCOMPARE(platform.converterFolders(), QStringList{program.path()});
         QVERIFY(!QFileInfo::exists(home->filePath(QStringLiteral("config"))));
         QVERIFY(!QFileInfo::exists(home->filePath(QStringLiteral("data"))));
     }
@@ -159,6 +160,7 @@ private slots:
         const QString beside = QDir(program.path()).filePath(QStringLiteral("dataconv.exe"));
         const QString own = QDir(dataFolder()).filePath(QStringLiteral("dataconv.exe"));
         QCOMPARE(platform.converterPath(), beside); // none anywhere: the usual place is named
+        QCOMPARE(platform.converterFolders(), (QStringList{dataFolder(), program.path()}));
         QVERIFY(writeBytes(own, "#!/bin/sh\n"));
         QCOMPARE(platform.converterPath(), own);
         if (program.put(QStringLiteral("dataconv.exe"), "#!/bin/sh\n"))

@@ -1,4 +1,8 @@
+#include "DiskFaults.h"
 #include "FaultServer.h"
+#include "Files.h"
+#include "LoopbackListener.h"
+#include "MemoryLimit.h"
 #include "platform/IPPort.h"
 #include "platform/Launcher.h"
 #include "platform/Platform.h"
@@ -18,6 +22,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 using namespace skyvane;
@@ -123,13 +128,16 @@ struct Rig {
     std::unique_ptr<ReportTransfer> transfer;
     std::unique_ptr<QSignalSpy> ended;
 
-    explicit Rig(const QString &programFolder = {})
+    // userDataFolder: where the outputs go when the program's folder is
+    // read-only (empty: the program's folder).
+    explicit Rig(const QString &programFolder = {}, const QString &userDataFolder = {})
     {
         Platform platform;
         platform.prompter = &prompter;
         platform.launcher = &launcher;
         platform.programEnd = &end;
         platform.programFolder = programFolder.isEmpty() ? folder.path() : programFolder;
+        platform.userDataFolder = userDataFolder;
         transfer = std::make_unique<ReportTransfer>(view, port, platform, [this] { return build(); });
         ended = std::make_unique<QSignalSpy>(transfer.get(), &ReportTransfer::requestEnded);
         server.start();
@@ -223,11 +231,17 @@ private slots:
     void imageSavedAndViewed();
     void deliveryProblemsToldInStatusBar_data();
     void deliveryProblemsToldInStatusBar();
+    void missingConverterNamesEveryPlaceLooked();
+    void outputFileCutShortLeavesTheOldOne_data();
+    void outputFileCutShortLeavesTheOldOne();
+    void outputFilesNeverFollowLinks_data();
+    void outputFilesNeverFollowLinks();
     void refusedRequestLeavesWindowIdle();
     void getDataFailureEndsProgram_data();
     void getDataFailureEndsProgram();
     void oversizedReplyIsStopped_data();
     void oversizedReplyIsStopped();
+    void replyBeyondTheMemoryAvailableEndsOnlyTheRequest();
 };
 
 void TransferTest::sendsRequestTextAndOneLineFeed_data()
@@ -343,6 +357,9 @@ void TransferTest::cancelWhileReceivingDeliversNothing()
                             : kind == QLatin1String("image") ? rig.image()
                                                              : rig.storm(QStringLiteral("Fran"), QStringLiteral("96"),
                                                                          QStringLiteral("Fran.dat"));
+    const QByteArray old("the last report's bytes\r\n");
+    if (!request.fileName.isEmpty())
+        QVERIFY(test::writeBytes(rig.path(request.fileName), old));
     rig.next = request;
     rig.transfer->toggle();
     QTRY_COMPARE(rig.transfer->buffer(), QByteArray("part of a reply\n"));
@@ -357,8 +374,9 @@ void TransferTest::cancelWhileReceivingDeliversNothing()
     QCOMPARE(rig.view.pane, request.headerLine.toLatin1() + "\r\n");
     QCOMPARE(rig.ended->count(), 1);
     QVERIFY(rig.launcher.calls.isEmpty());
+    // Only a whole reply is ever written: the last report's file stays.
     if (!request.fileName.isEmpty())
-        QCOMPARE(fileBytes(rig.path(request.fileName)), QByteArray());
+        QCOMPARE(fileBytes(rig.path(request.fileName)), old);
 }
 
 void TransferTest::connectErrorEndsRequestAndLeavesNothingBehind()
@@ -376,7 +394,7 @@ void TransferTest::connectErrorEndsRequestAndLeavesNothingBehind()
             < rig.view.log.lastIndexOf(QStringLiteral("idle")));
     QVERIFY(rig.idleAndClear());
     QCOMPARE(rig.view.pane, QByteArray("Radar\r\n"));
-    QCOMPARE(fileBytes(rig.path(QStringLiteral("Custom.gif"))), QByteArray());
+    QCOMPARE(fileBytes(rig.path(QStringLiteral("Custom.gif"))), QByteArray("<missing>"));
 
     // The next built-in report goes to its own server and is shown as text.
     rig.server.setReply("fresh reply");
@@ -498,7 +516,7 @@ void TransferTest::largeTrackDeliveredWholeOrNotAtAll()
         QVERIFY(rig.transfer->busy());
         QVERIFY(rig.view.busy);
         QCOMPARE(rig.view.pane, header);
-        QCOMPARE(fileBytes(trackFile), QByteArray());
+        QCOMPARE(fileBytes(trackFile), QByteArray("<missing>"));
         QVERIFY(rig.launcher.calls.isEmpty());
         QCOMPARE(rig.ended->count(), 0);
         if (interruption == QLatin1String("cancel"))
@@ -523,7 +541,7 @@ void TransferTest::largeTrackDeliveredWholeOrNotAtAll()
     }
     QTest::qWait(50); // no slice of the dropped conversion comes after
     QCOMPARE(rig.view.pane, header);
-    QCOMPARE(fileBytes(trackFile), QByteArray());
+    QCOMPARE(fileBytes(trackFile), QByteArray("<missing>"));
     QVERIFY(rig.launcher.calls.isEmpty());
     QVERIFY(rig.view.criticals.isEmpty());
     if (interruption == QLatin1String("close"))
@@ -605,53 +623,139 @@ void TransferTest::deliveryProblemsToldInStatusBar_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("viewer");
-    QTest::addColumn<bool>("unwritable");
     QTest::addColumn<QString>("statusStart");
+    QTest::addColumn<QStringList>("advice"); // what the status text must also say
 
-    QTest::newRow("viewer command") << "image" << "/no/such/viewer" << false << "Viewer Error: ";
-    QTest::newRow("viewer AUTO") << "image" << "AUTO" << false << "Viewer Error: ";
-    QTest::newRow("viewer setting of blanks") << "image" << "   " << false << "Viewer Error: ";
-    QTest::newRow("converter") << "storm" << "" << false << "Converter Error: ";
-    QTest::newRow("image file cannot be written") << "image" << "AUTO" << true << "File Error: ";
-    QTest::newRow("track file cannot be written") << "storm" << "" << true << "File Error: ";
+    QTest::newRow("viewer command") << "image" << "/no/such/viewer" << "Viewer Error: " << QStringList();
+    QTest::newRow("viewer AUTO") << "image" << "AUTO" << "Viewer Error: no program opens "
+                                 << QStringList{"install xdg-utils", "choose a viewer in Options > Setup"};
+    QTest::newRow("viewer setting of blanks") << "image" << "   " << "Viewer Error: " << QStringList();
+    QTest::newRow("converter") << "storm" << "" << "Converter Error: no dataconv.exe in " << QStringList();
 }
 
 void TransferTest::deliveryProblemsToldInStatusBar()
 {
     QFETCH(QString, kind);
     QFETCH(QString, viewer);
-    QFETCH(bool, unwritable);
     QFETCH(QString, statusStart);
+    QFETCH(QStringList, advice);
 
-    // A device that takes no bytes stands for a full disk.
-    if (unwritable && !QFile::exists(QStringLiteral("/dev/full")))
-        QSKIP("no /dev/full here");
-    Rig rig(unwritable ? QStringLiteral("/dev") : QString());
-    if (!unwritable)
-        rig.launcher.failure = QStringLiteral("cannot start it: No such file or directory");
+    Rig rig;
+    rig.launcher.failure = QStringLiteral("no program opens it");
     rig.transfer->setViewerProgram(viewer);
     rig.server.setReply(QByteArray(100000, 'x'));
-    Request request = kind == QLatin1String("image")
-        ? rig.image()
-        : rig.storm(QStringLiteral("Fran"), QStringLiteral("96"), QStringLiteral("Fran.dat"));
-    if (unwritable)
-        request.fileName = QStringLiteral("full");
-    QVERIFY(rig.run(request));
+    QVERIFY(rig.run(kind == QLatin1String("image")
+                        ? rig.image()
+                        : rig.storm(QStringLiteral("Fran"), QStringLiteral("96"), QStringLiteral("Fran.dat"))));
 
     QVERIFY2(rig.view.status.startsWith(statusStart), qPrintable(rig.view.status));
+    for (const QString &words : std::as_const(advice))
+        QVERIFY2(rig.view.status.contains(words), qPrintable(rig.view.status));
     QVERIFY(rig.idleAndClear());
     QVERIFY(rig.end.codes.isEmpty());
     QVERIFY(rig.view.criticals.isEmpty());
-    if (unwritable) {
-        // The system's reason, and nothing cut is handed to a viewer or converter.
-        QVERIFY2(rig.view.status.contains(QStringLiteral("No space left on device")), qPrintable(rig.view.status));
-        QCOMPARE(rig.launcher.calls.size(), 0);
-    }
 
     // The window is ready for the next request.
     rig.server.setReply("next");
     QVERIFY(rig.run(rig.text("0/x")));
     QCOMPARE(rig.view.pane, QByteArray("Tornado Warnings\r\nnext"));
+}
+
+// A converter that is nowhere: the text names every folder where it is
+// looked for, the one the user may write to first. One that is there but
+// will not start keeps the system's reason.
+void TransferTest::missingConverterNamesEveryPlaceLooked()
+{
+    QTemporaryDir home;
+    const QString program = home.filePath(QStringLiteral("bin"));
+    const QString data = home.filePath(QStringLiteral("data"));
+    QVERIFY(QDir().mkpath(program) && QDir().mkpath(data));
+    Rig rig(program, data);
+    rig.launcher.failure = QStringLiteral("cannot start it: execv: No such file or directory");
+    rig.server.setReply("a\n");
+    QVERIFY(rig.run(rig.storm(QStringLiteral("Fran"), QStringLiteral("96"), QStringLiteral("Fran.dat"))));
+    QCOMPARE(rig.view.status, QStringLiteral("Converter Error: no dataconv.exe in %1 or %2: put it in one of these folders")
+                                  .arg(data, program));
+    QCOMPARE(fileBytes(QDir(data).filePath(QStringLiteral("Fran.dat"))), QByteArray("a\r\n\r\n"));
+
+    // Put in the data folder while the program runs: found and started.
+    QVERIFY(test::writeBytes(QDir(data).filePath(QStringLiteral("dataconv.exe")), "#!/bin/sh\n"));
+    rig.launcher.failure = QStringLiteral("cannot start it: execv: Permission denied");
+    QVERIFY(rig.run(rig.storm(QStringLiteral("Fran"), QStringLiteral("96"), QStringLiteral("Fran.dat"))));
+    QCOMPARE(rig.launcher.calls.last().program, QDir(data).filePath(QStringLiteral("dataconv.exe")));
+    QCOMPARE(rig.view.status, QStringLiteral("Converter Error: cannot start it: execv: Permission denied"));
+}
+
+void TransferTest::outputFileCutShortLeavesTheOldOne_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("image") << QStringLiteral("image");
+    QTest::newRow("storm track") << QStringLiteral("storm");
+}
+
+// A file-size limit cuts the write short, as a full disk does: the last
+// report's file stays as it was, nothing is handed to a viewer or converter,
+// the status bar gives the system's reason, and the next request works.
+void TransferTest::outputFileCutShortLeavesTheOldOne()
+{
+    QFETCH(QString, kind);
+    QVERIFY(test::withFileSizeLimit(4096, [&] {
+        Rig rig;
+        rig.transfer->setViewerProgram(QStringLiteral("AUTO"));
+        rig.server.setReply(QByteArray(100000, 'x'));
+        const Request request = kind == QLatin1String("image")
+            ? rig.image()
+            : rig.storm(QStringLiteral("Fran"), QStringLiteral("96"), QStringLiteral("Fran.dat"));
+        const QString file = rig.path(request.fileName);
+        const QByteArray old("the last report's bytes\r\n");
+        if (!test::writeBytes(file, old) || !rig.run(request))
+            return false;
+        const QString expected = QStringLiteral("File Error: cannot write %1: File too large").arg(file);
+        if (rig.view.status != expected || fileBytes(file) != old || !rig.launcher.calls.isEmpty()
+            || !rig.idleAndClear() || !rig.view.criticals.isEmpty() || !rig.end.codes.isEmpty()) {
+            qWarning("status \"%s\", %lld starts", qPrintable(rig.view.status), qlonglong(rig.launcher.calls.size()));
+            return false;
+        }
+        rig.server.setReply("next");
+        return rig.run(rig.text("0/x")) && rig.view.pane == "Tornado Warnings\r\nnext"
+            && QDir(rig.folder.path()).entryList(QDir::Files | QDir::Hidden).size() == 1;
+    }));
+}
+
+void TransferTest::outputFilesNeverFollowLinks_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("image") << QStringLiteral("image");
+    QTest::newRow("storm track") << QStringLiteral("storm");
+}
+
+// A link at the output file's name is replaced by the file; whatever it
+// pointed at is never written.
+void TransferTest::outputFilesNeverFollowLinks()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir home;
+    const QString photo = home.filePath(QStringLiteral("photo.jpg"));
+    const QByteArray photoBytes("\xff\xd8\xff\xe0 a photo");
+    QVERIFY(test::writeBytes(photo, photoBytes));
+
+    Rig rig;
+    rig.transfer->setViewerProgram(QStringLiteral("AUTO"));
+    rig.server.setReply("GIF89a\nreply\n");
+    const Request request = kind == QLatin1String("image")
+        ? rig.image()
+        : rig.storm(QStringLiteral("Fran"), QStringLiteral("96"), QStringLiteral("Fran.dat"));
+    const QString file = rig.path(request.fileName);
+    QVERIFY(QFile::link(photo, file));
+    QVERIFY(rig.run(request));
+
+    QCOMPARE(fileBytes(photo), photoBytes);
+    QVERIFY(!QFileInfo(file).isSymLink());
+    const QByteArray written = kind == QLatin1String("image") ? QByteArray("GIF89a\nreply\n\r\n")
+                                                              : QByteArray("GIF89a\r\nreply\r\n\r\n");
+    QCOMPARE(fileBytes(file), written);
+    QCOMPARE(rig.launcher.calls.size(), 1);
+    QCOMPARE(rig.view.status, request.statusText);
 }
 
 void TransferTest::refusedRequestLeavesWindowIdle()
@@ -734,6 +838,58 @@ void TransferTest::oversizedReplyIsStopped()
     QCOMPARE(rig.view.pane, QByteArray("Tornado Warnings\r\n"));
     QTRY_COMPARE(rig.server.openConnections(), 0);
     QCOMPARE(rig.ended->count(), 1);
+}
+
+// Under a memory limit (ulimit -v) a reply that needs more memory than is
+// left ends its request with a status text; the program lives on and the
+// next request works. Played in a child process by a server on a thread of
+// the test, so that the reply's bytes are not counted against the child.
+void TransferTest::replyBeyondTheMemoryAvailableEndsOnlyTheRequest()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("the address sanitizer reserves more address space than any limit leaves");
+#endif
+    test::LoopbackListener listener;
+    QVERIFY(listener.listening());
+    std::thread server([&listener] {
+        const QByteArray block(1 << 20, 'x');
+        for (int connection = 0; connection < 2; ++connection) {
+            const int client = ::accept(listener.fd, nullptr, nullptr);
+            if (client < 0)
+                return;
+            char c = 0;
+            while (::recv(client, &c, 1, 0) == 1 && c != '\n') {
+            }
+            if (connection == 0) {
+                for (int mebibyte = 0; mebibyte < 400; ++mebibyte) {
+                    if (::send(client, block.constData(), size_t(block.size()), MSG_NOSIGNAL) != block.size())
+                        break;
+                }
+            } else {
+                ::send(client, "next", 4, MSG_NOSIGNAL);
+            }
+            ::close(client);
+        }
+    });
+    const bool lived = test::withMemoryHeadroom(rlim_t(300) << 20, [&listener] {
+        Rig rig;
+        Request big = rig.text("0/big");
+        big.endpoint.port = listener.port;
+        if (!rig.run(big))
+            return false;
+        const QString stopped = QStringLiteral("Report too large for the memory available: stopped after ");
+        if (!rig.view.status.startsWith(stopped) || !rig.idleAndClear() || rig.view.pane != "Tornado Warnings\r\n"
+            || !rig.transfer->buffer().isEmpty()) {
+            qWarning("status \"%s\"", qPrintable(rig.view.status));
+            return false;
+        }
+        Request next = rig.text("0/next");
+        next.endpoint.port = listener.port;
+        return rig.run(next) && rig.view.pane == "Tornado Warnings\r\nnext";
+    });
+    ::shutdown(listener.fd, SHUT_RDWR); // a server still waiting for a connection stops
+    server.join();
+    QVERIFY(lived);
 }
 
 QTEST_MAIN(TransferTest)

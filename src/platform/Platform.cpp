@@ -18,12 +18,19 @@ QString Platform::iniPath() const
 
 QString Platform::converterPath() const
 {
-    const QString name = QStringLiteral("dataconv.exe");
+    const QString name = converterName();
     const QString beside = QDir(programFolder).filePath(name);
     if (userDataFolder.isEmpty() || QFileInfo::exists(beside))
         return beside;
     const QString own = QDir(userDataFolder).filePath(name);
     return QFileInfo::exists(own) ? own : beside;
+}
+
+QStringList Platform::converterFolders() const
+{
+    if (userDataFolder.isEmpty())
+        return {programFolder};
+    return {userDataFolder, programFolder};
 }
 
 } // namespace skyvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace skyvane {
 
@@ -35,6 +36,10 @@ struct Platform {
     // The converter: the one in the program's folder, else the one in the
     // user's data folder; the program's folder names it when neither exists.
     QString converterPath() const;
+    // The folders where the converter is looked for, the one a user may
+    // write to first.
+    QStringList converterFolders() const;
+    static QString converterName() { return QStringLiteral("dataconv.exe"); }
 };
 
 } // namespace skyvane

@@ -147,9 +147,19 @@ void endLine(Line &line)
 ProfileSection::ProfileSection(const QString &filePath, const QString &section)
 {
     QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    const QByteArray bytes = file.readAll();
+    if (file.open(QIODevice::ReadOnly))
+        read(file.readAll(), section);
+}
+
+ProfileSection ProfileSection::fromBytes(const QByteArray &fileBytes, const QString &section)
+{
+    ProfileSection found;
+    found.read(fileBytes, section);
+    return found;
+}
+
+void ProfileSection::read(const QByteArray &bytes, const QString &section)
+{
     // The lines as splitLines() and findSection() see them, walked once
     // without copies: the first section of the name, up to the next header.
     bool inSection = false;
@@ -193,6 +203,14 @@ QString ProfileSection::value(const QString &key, const QString &defaultValue) c
     return QString::fromLatin1(value.left(ProfileValueLimit));
 }
 
+std::optional<QByteArray> ProfileSection::rawValue(const QString &key) const
+{
+    const auto found = m_values.constFind(key.toCaseFolded());
+    if (found == m_values.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
 QString readProfileString(const QString &filePath, const QString &section, const QString &key,
                           const QString &defaultValue)
 {
@@ -202,12 +220,18 @@ QString readProfileString(const QString &filePath, const QString &section, const
 bool writeProfileString(const QString &filePath, const QString &section, const QString &key,
                         const QString &value)
 {
+    return putProfileString(filePath, section, key, value).isEmpty();
+}
+
+QString putProfileString(const QString &filePath, const QString &section, const QString &key,
+                         const QString &value)
+{
     QByteArray old;
     {
         QFile file(filePath);
         if (file.exists()) {
             if (!file.open(QIODevice::ReadOnly))
-                return false; // never replace a file that could not be read
+                return file.errorString(); // never replace a file that could not be read
             old = file.readAll();
         }
     }
@@ -238,7 +262,7 @@ bool writeProfileString(const QString &filePath, const QString &section, const Q
     for (const Line &line : std::as_const(lines))
         bytes += line.text + line.end;
 
-    return replaceWholeFile(filePath, bytes).isEmpty();
+    return replaceWholeFile(filePath, bytes);
 }
 
 } // namespace skyvane

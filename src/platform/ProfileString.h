@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <optional>
 
 namespace skyvane {
 
@@ -24,9 +25,18 @@ QString readProfileString(const QString &filePath, const QString &section, const
 class ProfileSection {
 public:
     ProfileSection(const QString &filePath, const QString &section);
+    // The same section of a file's bytes already read.
+    static ProfileSection fromBytes(const QByteArray &fileBytes, const QString &section);
+
     QString value(const QString &key, const QString &defaultValue) const;
+    // The key line's text after "=" exactly as it stands, for a store that
+    // reads its own value syntax; nullopt when the key is missing.
+    std::optional<QByteArray> rawValue(const QString &key) const;
 
 private:
+    ProfileSection() = default;
+    void read(const QByteArray &bytes, const QString &section);
+
     QHash<QString, QByteArray> m_values; // case-folded key -> text after "="
 };
 
@@ -39,6 +49,10 @@ private:
 // when the file could not be read or written.
 bool writeProfileString(const QString &filePath, const QString &section, const QString &key,
                         const QString &value);
+// The same, answering an empty text on success or why the file could not
+// be read or written ("File too large").
+QString putProfileString(const QString &filePath, const QString &section, const QString &key,
+                         const QString &value);
 
 // The longest value that reading returns.
 inline constexpr qsizetype ProfileValueLimit = 1023;

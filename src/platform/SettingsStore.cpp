@@ -1,7 +1,12 @@
 #include "SettingsStore.h"
 
+#include "ProfileString.h"
+#include "SettingsText.h"
+
+#include <QDir>
 #include <QFile>
-#include <QSettings>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QStringDecoder>
 #include <stdexcept>
 
@@ -9,17 +14,14 @@ namespace skyvane {
 
 namespace {
 
-std::string describe(QSettings::Status status, const QString &file)
+[[noreturn]] void fail(const QString &what)
 {
-    const QString what = status == QSettings::AccessError ? QStringLiteral("cannot access the settings file %1")
-                                                          : QStringLiteral("the settings file %1 is malformed");
-    return what.arg(file).toStdString();
+    throw std::runtime_error(what.toStdString());
 }
 
 // Whether the file's bytes can be a store at all: text in UTF-8 without
 // control characters other than tab and line ends, as the store writes it.
-// The store's own reader takes almost any bytes, and rewriting what it made
-// of them loses the values.
+// Rewriting what a reader made of other bytes would lose the values.
 bool looksLikeText(const QByteArray &bytes)
 {
     for (const char c : bytes) {
@@ -35,42 +37,48 @@ bool looksLikeText(const QByteArray &bytes)
 } // namespace
 
 SettingsStore::SettingsStore(const QString &application)
-    : m_settings(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                             QStringLiteral("Skyvane"), application))
+    : m_file(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+             + QStringLiteral("/Skyvane/") + application + QStringLiteral(".ini"))
 {
-    QFile file(m_settings->fileName());
-    if (file.open(QIODevice::ReadOnly) && !looksLikeText(file.readAll()))
-        m_malformed = true;
 }
 
-void SettingsStore::check() const
+QByteArray SettingsStore::contents() const
 {
     if (m_malformed)
-        throw std::runtime_error(describe(QSettings::FormatError, m_settings->fileName()));
-    if (m_settings->status() != QSettings::NoError)
-        throw std::runtime_error(describe(m_settings->status(), m_settings->fileName()));
+        fail(QStringLiteral("the settings file %1 is malformed").arg(m_file));
+    QFile file(m_file);
+    if (!file.exists())
+        return {};
+    if (!file.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("cannot access the settings file %1: %2").arg(m_file, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        fail(QStringLiteral("cannot access the settings file %1: %2").arg(m_file, file.errorString()));
+    if (!looksLikeText(bytes)) {
+        m_malformed = true;
+        fail(QStringLiteral("the settings file %1 is malformed").arg(m_file));
+    }
+    return bytes;
 }
-
-SettingsStore::~SettingsStore() = default;
 
 QString SettingsStore::read(const QString &section, const QString &key, const QString &defaultValue) const
 {
-    check();
-    return m_settings->value(section + QLatin1Char('/') + key, defaultValue).toString();
+    const ProfileSection found = ProfileSection::fromBytes(
+        contents(), QString::fromLatin1(settingstext::name(section)));
+    const std::optional<QByteArray> raw = found.rawValue(QString::fromLatin1(settingstext::name(key)));
+    return raw ? settingstext::readValue(*raw) : defaultValue;
 }
 
 void SettingsStore::write(const QString &section, const QString &key, const QString &value)
 {
-    check(); // a store that could not be read is never rewritten
-    m_settings->setValue(section + QLatin1Char('/') + key, value);
-    flush();
-}
-
-void SettingsStore::flush()
-{
-    m_settings->sync();
-    if (m_settings->status() != QSettings::NoError)
-        throw std::runtime_error(describe(m_settings->status(), m_settings->fileName()));
+    contents(); // a store that could not be read is never rewritten
+    QDir().mkpath(QFileInfo(m_file).absolutePath());
+    // The profile-string writer passes 8-bit text through byte for byte.
+    const QString problem = putProfileString(m_file, QString::fromLatin1(settingstext::name(section)),
+                                             QString::fromLatin1(settingstext::name(key)),
+                                             QString::fromLatin1(settingstext::value(value)));
+    if (!problem.isEmpty())
+        fail(QStringLiteral("cannot write the settings file %1: %2").arg(m_file, problem));
 }
 
 } // namespace skyvane

@@ -43,8 +43,8 @@ ReportTransfer::ReportTransfer(TransferView &view, IPPort &port, const Platform 
       m_prompter(platform.prompter),
       m_launcher(platform.launcher),
       m_programEnd(platform.programEnd),
+      m_places(platform),
       m_programFolder(QDir(platform.workFolder()).absolutePath()),
-      m_converter(QFileInfo(platform.converterPath()).absoluteFilePath()),
       m_buildRequest(std::move(buildRequest))
 {
     connect(&m_port, &IPPort::connectionResult, this, &ReportTransfer::onConnectionResult);
@@ -77,7 +77,6 @@ void ReportTransfer::closeOutputFile()
         m_conversion.reset();
         m_phase = Phase::Idle;
     }
-    m_outputFile.close();
 }
 
 void ReportTransfer::start()
@@ -120,14 +119,13 @@ bool ReportTransfer::applyRequest(const Request &request)
     }
     if (!request.fileName.isEmpty()) {
         m_fileName = request.fileName;
-        m_outputFile.close();
-        m_outputFile.setFileName(QDir(m_programFolder).absoluteFilePath(m_fileName));
-        // Opening creates the file or empties the one left by an earlier run.
-        if (!m_outputFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            throw std::runtime_error(QStringLiteral("cannot create %1: %2")
-                                         .arg(m_outputFile.fileName(), m_outputFile.errorString())
-                                         .toStdString());
-        }
+        m_outputPath = QDir(m_programFolder).absoluteFilePath(m_fileName);
+        // The file is written whole at delivery; a place where it can never
+        // be made ends the request now.
+        const QString problem = delivery::outputFileProblem(m_outputPath);
+        if (!problem.isEmpty())
+            throw std::runtime_error(
+                QStringLiteral("cannot create %1: %2").arg(m_outputPath, problem).toStdString());
     }
     return true;
 }
@@ -166,7 +164,6 @@ void ReportTransfer::onConnectionResult(int, const QString &description)
     m_view.setStatusText(text);
     m_view.showCritical(text);
     endBusyState();
-    closeFileOfRequest();
     clearDeliveryFlags();
     emit requestEnded();
 }
@@ -175,7 +172,12 @@ void ReportTransfer::onDataArrived(const QByteArray &text)
 {
     if (m_phase != Phase::Receiving)
         return;
-    appendToBuffer(text);
+    try {
+        appendToBuffer(text);
+    } catch (const std::bad_alloc &) {
+        stopForMemory(m_buffer.size() + text.size());
+        return;
+    }
     if (m_buffer.size() > m_replyLimit) {
         cancel(QStringLiteral("Report too large: stopped after %1").arg(sizeText(m_replyLimit)));
         m_buffer = QByteArray(); // nothing reads it any more; give the memory back
@@ -209,7 +211,8 @@ void ReportTransfer::appendToBuffer(const QByteArray &text)
 }
 
 // A system that counts reserved memory strictly may refuse room for the
-// whole limit at once: Buffer then grows by doubling.
+// whole limit at once: Buffer then grows by doubling. When that is refused
+// too, std::bad_alloc reaches the caller.
 void ReportTransfer::reserveBuffer(qsizetype needed)
 {
     try {
@@ -219,29 +222,46 @@ void ReportTransfer::reserveBuffer(qsizetype needed)
     }
 }
 
+// Memory ran out while the reply came in or was being delivered: the
+// request ends as a cancel does, and its memory is given back so that the
+// next request has it.
+void ReportTransfer::stopForMemory(qint64 received)
+{
+    m_buffer = QByteArray();
+    m_conversion.reset();
+    cancel(QStringLiteral("Report too large for the memory available: stopped after %1 MiB")
+               .arg(received / (1024 * 1024)));
+}
+
 void ReportTransfer::onDisconnected(int, const QString &description)
 {
     if (m_phase != Phase::Receiving)
         return;
-    // The reply is complete: give back what its growth reserved before the
-    // delivery makes its own copies of it.
-    m_buffer.squeeze();
+    const qint64 received = m_buffer.size();
+    try {
+        // The reply is complete: give back what its growth reserved before
+        // the delivery makes its own copies of it.
+        m_buffer.squeeze();
 
-    if (m_imageFile) {
-        // Ends the request by itself, and never reports the description.
-        deliverImage();
+        if (m_imageFile) {
+            // Ends the request by itself, and never reports the description.
+            deliverImage();
+            return;
+        }
+        if (m_trackText || m_stormFile) {
+            // Nothing reads Buffer after delivery: the pane text is made in
+            // its memory, so the reply is never held twice.
+            m_phase = Phase::Converting;
+            m_closeDescription = description;
+            m_conversion.emplace(std::exchange(m_buffer, {}), m_lineFeeds);
+            continueTrackConversion();
+            return;
+        }
+        deliverText();
+    } catch (const std::bad_alloc &) {
+        stopForMemory(received);
         return;
     }
-    if (m_trackText || m_stormFile) {
-        // Nothing reads Buffer after delivery: the pane text is made in its
-        // memory, so the reply is never held twice.
-        m_phase = Phase::Converting;
-        m_closeDescription = description;
-        m_conversion.emplace(std::exchange(m_buffer, {}), m_lineFeeds);
-        continueTrackConversion();
-        return;
-    }
-    deliverText();
     endDelivery(description);
 }
 
@@ -278,7 +298,12 @@ void ReportTransfer::continueTrackConversion()
     m_conversionStep.stop();
     const QByteArray text = m_conversion->take();
     m_conversion.reset();
-    deliverTrack(text);
+    try {
+        deliverTrack(text);
+    } catch (const std::bad_alloc &) {
+        stopForMemory(text.size());
+        return;
+    }
     endDelivery(std::exchange(m_closeDescription, {}));
 }
 
@@ -288,32 +313,43 @@ void ReportTransfer::deliverTrack(const QByteArray &text)
     m_trackText = false;
 
     if (m_stormFile) {
-        QStringList problems;
-        const QString written = delivery::writeAndClose(m_outputFile, text);
+        const QString written = delivery::writeWhole(m_outputPath, text);
+        // A file that is not whole is never handed on.
         if (!written.isEmpty())
-            problems << QStringLiteral("File Error: ") + written;
-        // Started without a shell: the storm name and year reach the
-        // converter as one literal argument, whatever they contain. A cut
-        // file is never handed on.
-        const QString started = !written.isEmpty() ? QString() : m_launcher->startProgram(
-            m_converter,
-            delivery::converterArguments(m_fileName, m_stormName, m_stormYearText), m_programFolder);
-        if (!started.isEmpty())
-            problems << QStringLiteral("Converter Error: ") + started;
-        if (!problems.isEmpty())
-            tellProblem(problems.join(QStringLiteral("; ")));
+            tellProblem(QStringLiteral("File Error: ") + written);
+        else
+            startConverter();
     }
     m_stormFile = false;
 }
 
+// Started without a shell: the storm name and year reach the converter as
+// one literal argument, whatever they contain. It is looked for now, so one
+// put in place while the program runs is found.
+void ReportTransfer::startConverter()
+{
+    const QString converter = QFileInfo(m_places.converterPath()).absoluteFilePath();
+    const QString problem = m_launcher->startProgram(
+        converter, delivery::converterArguments(m_fileName, m_stormName, m_stormYearText), m_programFolder);
+    if (problem.isEmpty())
+        return;
+    // Where it was looked for, and so where to put it, beats the system's
+    // reason for a missing file.
+    const QStringList folders = m_places.converterFolders();
+    const QString missing = folders.size() > 1
+        ? QStringLiteral("no %1 in %2: put it in one of these folders")
+              .arg(m_places.converterName(), folders.join(QStringLiteral(" or ")))
+        : QStringLiteral("no %1 in %2: put it there").arg(m_places.converterName(), folders.value(0));
+    tellProblem(QStringLiteral("Converter Error: ") + (QFileInfo::exists(converter) ? problem : missing));
+}
+
 void ReportTransfer::deliverImage()
 {
-    const QString path = m_outputFile.fileName();
-    const QString written = delivery::writeAndClose(m_outputFile, m_buffer);
+    const QString written = delivery::writeWhole(m_outputPath, m_buffer);
     if (!written.isEmpty())
         tellProblem(QStringLiteral("File Error: ") + written); // a cut image is not shown
     else
-        openViewer(path);
+        openViewer(m_outputPath);
 
     m_imageFile = false;
     endBusyState();
@@ -326,7 +362,8 @@ void ReportTransfer::openViewer(const QString &imagePath)
     if (delivery::isAutoViewer(m_viewerProgram)) {
         const QString problem = m_launcher->openDocument(imagePath);
         if (!problem.isEmpty())
-            tellProblem(QStringLiteral("Viewer Error: ") + problem);
+            tellProblem(QStringLiteral("Viewer Error: ") + problem
+                        + QStringLiteral(": install xdg-utils, or choose a viewer in Options > Setup"));
     } else if (!m_viewerProgram.isEmpty()) {
         const auto command = delivery::viewerCommand(m_viewerProgram, imagePath);
         const QString problem = command
@@ -347,8 +384,7 @@ void ReportTransfer::cancel(const QString &statusText)
     m_conversion.reset();
     m_customRequest = false;
     m_port.setConnected(false);
-    // Nothing has been written yet: the file stays on disk empty.
-    closeFileOfRequest();
+    // Nothing has been written: an old output file stays as it was.
     clearDeliveryFlags();
     m_view.setBusy(false);
     m_view.setStatusText(statusText);
@@ -365,7 +401,6 @@ void ReportTransfer::failGetData(const QString &description)
     m_view.setStatusText(text);
     m_view.showCritical(text);
     m_port.setConnected(false);
-    m_outputFile.close();
     m_phase = Phase::Idle;
     m_customRequest = false;
     clearDeliveryFlags();
@@ -378,11 +413,6 @@ void ReportTransfer::clearDeliveryFlags()
     m_trackText = false;
     m_stormFile = false;
     m_imageFile = false;
-}
-
-void ReportTransfer::closeFileOfRequest()
-{
-    m_outputFile.close();
 }
 
 void ReportTransfer::endBusyState()

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/Platform.h"
 #include "reports/Request.h"
 #include "transfer/ResultDelivery.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -20,10 +20,9 @@ class Launcher;
 class ProgramEnd;
 class Prompter;
 class TransferView;
-struct Platform;
 
-// One report from Get Report to delivery: the request state, the output
-// file of the running request, the exchange over the connection component
+// One report from Get Report to delivery: the request state, the name of
+// the output file of the running request, the exchange over the connection component
 // and what is done with the reply when the server closes the connection.
 // Everything runs on the window's event thread; the request text is sent
 // from the connection-result handler, so nothing waits in a nested loop.
@@ -49,8 +48,9 @@ public:
     // Options > Setup, and the image delivery when no viewer is set.
     void runSetup();
 
-    // For the shutdown sequence: every file still open is closed, and a
-    // track reply being converted is dropped.
+    // For the shutdown sequence: a track reply being converted is dropped.
+    // The output file is only ever written whole at delivery, so no file is
+    // open and an old one stays as it was.
     void closeOutputFile();
 
     QString viewerProgram() const { return m_viewerProgram; }
@@ -88,6 +88,7 @@ private:
 
     void onConnectionResult(int status, const QString &description);
     void onDataArrived(const QByteArray &text);
+    void stopForMemory(qint64 received);
     void appendToBuffer(const QByteArray &text);
     void reserveBuffer(qsizetype needed);
     void onDisconnected(int status, const QString &description);
@@ -95,12 +96,12 @@ private:
     void deliverText();
     void continueTrackConversion();
     void deliverTrack(const QByteArray &text);
+    void startConverter();
     void endDelivery(const QString &description);
     void deliverImage();
     void openViewer(const QString &imagePath);
 
     void clearDeliveryFlags();
-    void closeFileOfRequest();
     void endBusyState();
     void tellProblem(const QString &problem);
 
@@ -109,8 +110,8 @@ private:
     Prompter *m_prompter;
     Launcher *m_launcher;
     ProgramEnd *m_programEnd;
+    const Platform m_places; // where the output files go and the converter is looked for
     QString m_programFolder; // the current directory: the program's folder or the user's data folder
-    QString m_converter;
     BuildRequest m_buildRequest;
     QWidget *m_dialogParent = nullptr;
     qint64 m_replyLimit = DefaultReplyLimit;
@@ -130,7 +131,7 @@ private:
     QString m_stormName;
     QString m_stormYearText;
     QString m_viewerProgram;
-    QFile m_outputFile;
+    QString m_outputPath; // FileName in the program's folder
 };
 
 } // namespace skyvane

@@ -1,12 +1,15 @@
 #include "ResultDelivery.h"
 
-#include <QFile>
+#include "platform/WholeFile.h"
+
+#include <QFileInfo>
 #include <QProcess>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <unistd.h>
 
 namespace skyvane::delivery {
 
@@ -93,6 +96,11 @@ bool isAutoViewer(const QString &viewerProgram)
 
 std::optional<Command> viewerCommand(const QString &viewerProgram, const QString &imagePath)
 {
+    // The Setup prompt offers such paths unquoted ("/home/u/my viewer/view.sh").
+    const QFileInfo whole(viewerProgram);
+    if (whole.isFile() && whole.isExecutable())
+        return Command{viewerProgram, {imagePath}};
+
     QStringList words = QProcess::splitCommand(viewerProgram);
     if (words.isEmpty())
         return std::nullopt;
@@ -103,20 +111,22 @@ std::optional<Command> viewerCommand(const QString &viewerProgram, const QString
     return command;
 }
 
-QString writeAndClose(QFile &file, const QByteArray &text)
+QString outputFileProblem(const QString &path)
 {
-    QString problem;
-    errno = 0;
-    if (!file.isOpen()) {
-        problem = QStringLiteral("%1 is not open").arg(file.fileName());
-    } else if (file.write(text) != text.size() || file.write("\r\n", 2) != 2 || !file.flush()) {
-        // The system's own reason: Qt says "Unknown error" for a full disk.
-        const int cause = errno;
-        const QString reason = cause ? QString::fromLocal8Bit(std::strerror(cause)) : file.errorString();
-        problem = QStringLiteral("cannot write %1: %2").arg(file.fileName(), reason);
-    }
-    file.close();
-    return problem;
+    const QFileInfo file(path);
+    if (file.isDir() && !file.isSymLink())
+        return QString::fromLocal8Bit(std::strerror(EISDIR));
+    if (::access(QFile::encodeName(file.absolutePath()).constData(), W_OK | X_OK) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    return {};
+}
+
+QString writeWhole(const QString &path, const QByteArray &text)
+{
+    const QString reason = replaceWholeFile(path, {text, "\r\n"});
+    if (reason.isEmpty())
+        return {};
+    return QStringLiteral("cannot write %1: %2").arg(path, reason);
 }
 
 } // namespace skyvane::delivery

@@ -5,8 +5,6 @@
 #include <QStringList>
 #include <optional>
 
-class QFile;
-
 namespace skyvane {
 
 // Pieces of the delivery of a finished reply, kept free of any state so the
@@ -55,15 +53,21 @@ struct Command {
     QStringList arguments;
 };
 
-// The viewer setting read as a user types a command line (quotes around a
-// path with blanks), with the image file as its last argument. nullopt when
-// the setting names no program.
+// The viewer setting, with the image file as its last argument. A setting
+// that names an executable file as a whole is that program, blanks and all;
+// any other is read as a user types a command line (quotes around a path
+// with blanks). nullopt when the setting names no program.
 std::optional<Command> viewerCommand(const QString &viewerProgram, const QString &imagePath);
 
-// Writes text followed by CR LF to the open output file and closes it.
-// Answers an empty text when every byte was written, or why not, with the
-// system's reason ("No space left on device").
-QString writeAndClose(QFile &file, const QByteArray &text);
+// Why no output file can be put at path, or an empty text: a folder in the
+// way, or a folder that cannot be written.
+QString outputFileProblem(const QString &path);
+
+// Puts text followed by CR LF in place as the file at path, whole or not at
+// all, never through a link at the name. Answers an empty text when the
+// file was written whole, or why not, with the system's reason ("No space
+// left on device").
+QString writeWhole(const QString &path, const QByteArray &text);
 
 } // namespace delivery
 } // namespace skyvane

@@ -1,13 +1,16 @@
 #include "WindowHarness.h"
+#include "platform/ProfileString.h"
 
-#include <QSettings>
+#include <QDir>
+#include <QFile>
 
 namespace skyvane::test {
 
 WindowHarness::WindowHarness(const QString &settingsRoot, QDate today)
     : clock(today), m_settingsRoot(settingsRoot)
 {
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsRoot);
+    // The store lives in the user's configuration folder.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settingsRoot));
     platform.prompter = &prompter;
     platform.launcher = &launcher;
     platform.printer = &printer;
@@ -21,9 +24,9 @@ WindowHarness::~WindowHarness() = default;
 
 void WindowHarness::setServers(const QString &gopher, const QString &track)
 {
-    QSettings store(settingsFile(), QSettings::IniFormat);
-    store.setValue(QStringLiteral("Servers/Gopher"), gopher);
-    store.setValue(QStringLiteral("Servers/Track"), track);
+    QDir().mkpath(m_settingsRoot + QStringLiteral("/Skyvane"));
+    writeProfileString(settingsFile(), QStringLiteral("Servers"), QStringLiteral("Gopher"), gopher);
+    writeProfileString(settingsFile(), QStringLiteral("Servers"), QStringLiteral("Track"), track);
 }
 
 MainWindow &WindowHarness::start()

@@ -1,0 +1,12 @@
+#include "FileSizeLimit.h"
+
+#include <csignal>
+
+namespace skyvane {
+
+void treatFileSizeLimitAsWriteError()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+} // namespace skyvane
