@@ -17,7 +17,7 @@ xcb_atom_t frameExtentsAtom(xcb_connection_t *x)
     static const char name[] = "_NET_FRAME_EXTENTS";
     XReply<xcb_intern_atom_reply_t> atom(
         xcb_intern_atom_reply(x, xcb_intern_atom(x, true, sizeof name - 1, name), nullptr), &std::free);
-    return atom ? atom->atom : XCB_ATOM_NONE;
+    return atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 } // namespace
