@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that Skyvane needs and that are missing.
-#   install-deps.sh          build and run
-#   install-deps.sh --tests  also what the tests need (real Gopher and HTTP servers,
-#                            the Debian package's tools and validators, clang
-#                            and its fuzzer runtime for fuzz.sh)
+#   install-deps.sh          build and run Skyvane, and its demo (scripts/demo.sh):
+#                            the demo's Gopher and HTTP servers, and xdg-utils,
+#                            which opens the demo's images
+#   install-deps.sh --tests  also what the tests need: the Debian package's tools
+#                            and validators, a private X server with a window
+#                            manager, clang and its fuzzer runtime for fuzz.sh
 set -euo pipefail
 
 packages=(build-essential cmake qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev pkg-config libxkbcommon-x11-dev libxcb-xkb-dev fonts-dejavu-core fonts-liberation)
+packages+=(gophernicus socat nginx-light xdg-utils)
 if [[ "${1:-}" == "--tests" ]]; then
-  packages+=(gophernicus socat nginx-light dpkg-dev file desktop-file-utils appstream poppler-utils clang libclang-rt-14-dev)
+  packages+=(dpkg-dev file desktop-file-utils appstream lintian poppler-utils xvfb openbox x11-utils clang libclang-rt-14-dev)
 fi
 
 missing=()

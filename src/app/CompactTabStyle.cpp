@@ -1,9 +1,11 @@
 #include "CompactTabStyle.h"
 
+#include <algorithm>
+
 namespace skyvane {
 
-CompactTabStyle::CompactTabStyle(int horizontalSpace, int verticalSpace)
-    : m_horizontalSpace(horizontalSpace), m_verticalSpace(verticalSpace)
+CompactTabStyle::CompactTabStyle(int horizontalSpace, int tabHeight)
+    : m_horizontalSpace(horizontalSpace), m_tabHeight(tabHeight)
 {
 }
 
@@ -13,10 +15,19 @@ int CompactTabStyle::pixelMetric(PixelMetric metric, const QStyleOption *option,
     case PM_TabBarTabHSpace:
         return m_horizontalSpace;
     case PM_TabBarTabVSpace:
-        return m_verticalSpace;
+        return 0; // the height is set whole below
     default:
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
+}
+
+QSize CompactTabStyle::sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &contentsSize,
+                                        const QWidget *widget) const
+{
+    QSize size = QProxyStyle::sizeFromContents(type, option, contentsSize, widget);
+    if (type == CT_TabBarTab)
+        size.setHeight(std::max(m_tabHeight, size.height()));
+    return size;
 }
 
 } // namespace skyvane

@@ -188,7 +188,7 @@ void MainWindow::createTabs()
     m_tabs->setGeometry(m_twips.rect(0, 0, 8050, 1570));
     m_tabs->setIconSize(QSize(m_twips.px(240), m_twips.px(240)));
     m_tabs->setUsesScrollButtons(false);
-    auto *tabStyle = new CompactTabStyle(m_twips.px(270), m_twips.px(180));
+    auto *tabStyle = new CompactTabStyle(m_twips.px(270), m_twips.px(600));
     tabStyle->setParent(m_tabs);
     m_tabs->tabBar()->setStyle(tabStyle);
     const QString report = QStringLiteral("Report");

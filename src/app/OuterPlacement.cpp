@@ -1,11 +1,13 @@
 #include "OuterPlacement.h"
 
 #include "custom/DialogPlacement.h"
+#include "platform/FrameExtents.h"
 
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <cmath>
 
 namespace skyvane {
 
@@ -16,9 +18,16 @@ OuterPlacement::OuterPlacement(QWidget *window, QSize outer) : QObject(window), 
 
 void OuterPlacement::apply()
 {
-    // The frame's share comes off the client area.
+    // The frame's share comes off the client area. The sums are done in the
+    // screen's pixels, from the frame as the window manager announces it
+    // where it does: on a screen scaled twice, the frame's width in layout
+    // pixels is rounded and would cost the outer size a pixel or two.
     m_appliedFrame = knownFrameMargins(m_window);
-    m_window->resize(m_outer.shrunkBy(m_appliedFrame));
+    const qreal ratio = m_window->devicePixelRatioF();
+    const std::optional<QMargins> announced = m_appliedFrame.isNull() ? std::nullopt : announcedFrameExtents(m_window);
+    const QMargins frame = announced ? *announced : m_appliedFrame * ratio;
+    const QSize client = (m_outer * ratio).shrunkBy(frame);
+    m_window->resize(QSize(int(std::lround(client.width() / ratio)), int(std::lround(client.height() / ratio))));
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     m_window->move(screen.x() + (screen.width() - m_outer.width()) / 2,
                    screen.y() + (screen.height() - m_outer.height()) / 2);

@@ -7,8 +7,10 @@
 #   package-test.sh <build dir> <installed_check program>
 #
 # 1. The package holds the program, the desktop entry, the icon, the
-#    metainfo and the manual page; it depends on the Qt libraries linked and
-#    recommends xdg-utils; entry and metainfo pass their validators.
+#    metainfo, the manual page, the copyright file and the changelog; it
+#    depends on the Qt libraries linked and recommends xdg-utils; entry and
+#    metainfo pass their validators, and lintian finds no error and no
+#    warning in the package.
 # 2. The installed skyvane itself, started offscreen, copies the read-only
 #    skyvane.ini beside it to ~/.config/Skyvane and makes ~/.local/share/Skyvane
 #    its current directory.
@@ -26,7 +28,7 @@ servers=$here/../servers/test-servers.sh
 fail() { echo "package-test: $*" >&2; exit 1; }
 step() { echo "== $*"; }
 
-for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli setpriv; do
+for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli lintian setpriv; do
     if ! command -v "$tool" >/dev/null; then
         [[ -n ${CI:-} ]] && fail "missing $tool (scripts/install-deps.sh --tests)"
         echo "package-test: missing $tool, skipped"
@@ -58,15 +60,23 @@ echo "Depends: $depends"
     || fail "Depends lacks the Qt libraries"
 [[ $(dpkg-deb -f "$deb" Recommends) == *xdg-utils* ]] || fail "xdg-utils is not recommended"
 dpkg-deb -x "$deb" "$root"
-id=org.skyvane.Skyvane
+id=org.skyvane.skyvane
 for file in usr/bin/skyvane usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml \
-            usr/share/icons/hicolor/scalable/apps/$id.svg usr/share/man/man1/skyvane.1.gz; do
+            usr/share/icons/hicolor/scalable/apps/$id.svg usr/share/man/man1/skyvane.1.gz \
+            usr/share/doc/skyvane/copyright usr/share/doc/skyvane/changelog.gz; do
     [[ -f $root/$file ]] || fail "the package lacks /$file"
 done
 [[ -n $(find "$root/usr/lib" -path '*/skyvane/skyvane-print.so' 2>/dev/null) ]] \
     || fail "the package lacks the print module"
 desktop-file-validate "$root/usr/share/applications/$id.desktop"
-appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml"
+# The metainfo's validator down to its pedantic notes: any note fails.
+appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/$id.metainfo.xml" | tee "$work/appstream.log"
+! grep -q '^[EWIP]: ' "$work/appstream.log" || fail "appstreamcli: notes above"
+# lintian shows its info tags too; an error or a warning fails. It asks for
+# --allow-root before it reads a package as root.
+lintian_options=(--display-info --fail-on error,warning)
+[[ $(id -u) == 0 ]] && lintian_options+=(--allow-root)
+lintian "${lintian_options[@]}" "$deb" || fail "lintian: errors or warnings above, or it did not run"
 
 step "starting the test servers"
 mkdir -p "$work/servers"
