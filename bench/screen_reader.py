@@ -153,7 +153,8 @@ def drive(work, program):
         window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--class", "skyvane"],
                                 capture_output=True, text=True, check=True).stdout.split()[-1]
         subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
-        run.settle("spoken.txt", 0)
+        # Orca tells the window once it is active, at times seconds later.
+        run.settle("spoken.txt", 0, at_least=2.5)
         steps(run, text)
         status_steps(run, status, listener, stall)
     finally:
