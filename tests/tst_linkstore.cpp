@@ -3,8 +3,11 @@
 #include "custom/LinkListWidget.h"
 #include "custom/LinkStore.h"
 #include "platform/Platform.h"
+#include "platform/ProfileString.h"
+#include "reports/NumberText.h"
 
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -32,6 +35,77 @@ const QList<QByteArrayList> ThreeEntries{
     {"Charlie", "charlie.example/c", " 3"},
 };
 
+// A deletion as it was done before it became one rewrite: the renumbering
+// key by key, each write a rewrite of the file. Kept to check the one-pass
+// delete against it.
+void deleteStepByStep(const QString &path, int p, int listed)
+{
+    const QString section = QStringLiteral("Skyvane");
+    auto read = [&](const char *word, int n, const QString &fallback) {
+        return readProfileString(path, section, QLatin1String(word) + QString::number(n), fallback);
+    };
+    auto write = [&](const char *word, int n, const QString &value) {
+        writeProfileString(path, section, QLatin1String(word) + QString::number(n), value);
+    };
+    for (int m = p + 2; m <= 32767; ++m) {
+        const QString title = read("Title", m, {});
+        if (title.isEmpty())
+            break;
+        const QString link = read("Link", m, {});
+        if (link.isEmpty())
+            break;
+        const QString linkType = read("LinkType", m, QStringLiteral("0"));
+        if (numericValue(linkType) == 0.0)
+            break;
+        write("Title", m - 1, title);
+        write("Link", m - 1, link);
+        write("LinkType", m - 1, linkType);
+    }
+    write("Title", listed, {});
+    write("Link", listed, {});
+    write("LinkType", listed, {});
+}
+
+// A long file as hand edits leave it, before and after deleting its first
+// entry: keys in other cases and with blanks around, values quoted or with
+// blanks, types with and without their blank, LF-only lines, comments. The
+// deletion gives each key line the value read under the next number, ends
+// it with CR LF and keeps every other line.
+struct LongFile {
+    QByteArray before;
+    QByteArray after;
+};
+
+LongFile longHandEditedFile(int count)
+{
+    const auto number = [](int n) { return QByteArray::number(n); };
+    const auto title = [&](int n) { return "Report " + number(n); };
+    const auto link = [&](int n) { return "h" + number(n % 17) + ".example:7070/0/" + number(n); };
+    const auto type = [&](int n) { return number(n % 4 + 1); };
+    const QByteArray head = "; my reports\r\n[Other]\r\nTitle1=not ours\r\n[ skyvane ]\nCurrentIndex= 0\r\n";
+    const QByteArray tail = "\r\n[Other2]\nTitle2=not ours either";
+    LongFile file{head, head};
+    for (int n = 1; n <= count; ++n) {
+        const QByteArray end = n % 13 == 0 ? "\n" : "\r\n";
+        const QByteArray titleKey = n % 7 == 0 ? " tItle" + number(n) + " =" : "Title" + number(n) + "=";
+        const QByteArray linkKey = n % 11 == 0 ? "LINK" + number(n) + "=" : "Link" + number(n) + "=";
+        const QByteArray typeKey = "LinkType" + number(n) + "=";
+        const QByteArray titleRaw = n % 3 == 0 ? '"' + title(n) + '"' : n % 3 == 1 ? "  " + title(n) : title(n);
+        const QByteArray typeRaw = n % 2 == 0 ? " " + type(n) : type(n);
+        if (n % 100 == 0) {
+            file.before += "; entries from " + number(n) + end;
+            file.after += "; entries from " + number(n) + end;
+        }
+        file.before += titleKey + titleRaw + end + linkKey + link(n) + end + typeKey + typeRaw + end;
+        const bool last = n == count;
+        file.after += titleKey + (last ? "" : title(n + 1)) + "\r\n" + linkKey + (last ? "" : link(n + 1)) + "\r\n"
+                      + typeKey + (last ? "" : type(n + 1)) + "\r\n";
+    }
+    file.before += tail;
+    file.after += tail;
+    return file;
+}
+
 } // namespace
 
 class TestLinkStore : public QObject {
@@ -53,6 +127,10 @@ private slots:
     void deleteLink_data();
     void deleteLink();
     void deleteLeavesStaleKeysAndOtherLines();
+    void deleteAsStepByStep_data();
+    void deleteAsStepByStep();
+    void deleteFirstOfTenThousand();
+    void deleteMovesNoEntryBeyondTheLargestNumber();
     void saveCurrentIndex_data();
     void saveCurrentIndex();
     void selectingMakesCurrentAsCopies();
@@ -394,6 +472,113 @@ void TestLinkStore::deleteLeavesStaleKeysAndOtherLines()
     QCOMPARE(int(customSelection().LinkCount), 1);
     QCOMPARE(customSelection().CurrentLink, QStringLiteral("bravo.example:7070/b.gif"));
     QCOMPARE(currentCustomChoice().title, std::optional<QString>(QStringLiteral("Bravo")));
+}
+
+void TestLinkStore::deleteAsStepByStep_data()
+{
+    QTest::addColumn<QByteArray>("loaded"); // the file when the list is loaded
+    QTest::addColumn<QByteArray>("deleted"); // the file when the entry is deleted; empty: unchanged
+    QTest::addColumn<int>("position");
+
+    const QByteArray handEdited = "; custom reports\r\n[Other]\r\nTitle1=not ours\r\nTitle2=x\r\n"
+                                  "[ SKYVANE ]\n"
+                                  "  title1 =  'Alpha'  \r\n"
+                                  "LINK1= a.example/0/a\n"
+                                  "\r\n"
+                                  "linktype1=4\r\n"
+                                  "; the second one\r\n"
+                                  "Title2=\"Bravo\"\n"
+                                  "Link2 = b.example:7070/b.gif\r\n"
+                                  "LinkType2=2.5\n"
+                                  "Title3=Charlie\r\nLink3=c/x\r\nLinkType3=' 3'\r\n"
+                                  "Title4=Delta\r\nLink4=d/x\r\nLinkType4=0.4\r\n"
+                                  "Title5= Echo \nLink5=e/x\nLinkType5=-1\n"
+                                  "Title2=duplicate, not read\r\n"
+                                  "CurrentIndex= 1\r\n"
+                                  "\r\n\r\n"
+                                  "[Other]\r\nLink1=other\r\n"
+                                  "[skyvane]\r\nTitle6=second section of the name\r\n";
+    QTest::newRow("hand edits, first entry") << handEdited << QByteArray() << 0;
+    QTest::newRow("hand edits, middle entry") << handEdited << QByteArray() << 1;
+    QTest::newRow("hand edits, last listed entry") << handEdited << QByteArray() << 2;
+    QTest::newRow("LF only, no final line end")
+        << QByteArray(handEdited).replace("\r\n", "\n").chopped(1) << QByteArray() << 0;
+
+    const QByteArray section = "[Skyvane]\r\n";
+    const QByteArray five = entries({{"A", "a/x", " 1"}, {"B", "b/x", " 2"}, {"C", "c/x", "3"}, {"D", "d/x", " 4"},
+                                     {"E", "e/x", " 1"}});
+    QTest::newRow("entries beyond an emptied number")
+        << section + entries(ThreeEntries) + "Title4=\r\nLink4=\r\nLinkType4=\r\n" + entries(ThreeEntries, 5)
+        << QByteArray() << 0;
+    QTest::newRow("more entries in the file than were listed")
+        << section + entries(ThreeEntries) << section + five + "; added by hand\r\n" << 0;
+    QTest::newRow("fewer entries in the file than were listed")
+        << section + five << section + entries(ThreeEntries.mid(0, 2)) + "; the rest removed by hand\r\n" << 0;
+    QTest::newRow("keys of the listed numbers missing from the file")
+        << section + five << "[Other]\r\nA=1\r\n" + section + "Title1=Alpha\r\nLink1=a/x\r\n\r\n[Last]\r\n" << 0;
+    QTest::newRow("section gone from the file") << section + five << QByteArray("; nothing here") << 1;
+}
+
+// The one-rewrite delete leaves the bytes of the renumbering key by key.
+void TestLinkStore::deleteAsStepByStep()
+{
+    QFETCH(QByteArray, loaded);
+    QFETCH(QByteArray, deleted);
+    QFETCH(int, position);
+    putFile(loaded);
+    m_store->LoadLinks();
+    const int listed = m_list->itemCount();
+    QVERIFY(listed > position);
+    if (!deleted.isEmpty())
+        putFile(deleted);
+    const QString stepByStep = m_dir->filePath(QStringLiteral("StepByStep.ini"));
+    QVERIFY(QFile::copy(iniPath(), stepByStep));
+    deleteStepByStep(stepByStep, position, listed);
+
+    m_store->DeleteLink(position);
+
+    QCOMPARE(fileBytes(), test::readBytes(stepByStep));
+}
+
+void TestLinkStore::deleteFirstOfTenThousand()
+{
+    const int count = 10000;
+    const LongFile file = longHandEditedFile(count);
+    putFile(file.before);
+    m_store->LoadLinks();
+    QCOMPARE(m_list->itemCount(), count);
+
+    m_store->DeleteLink(0);
+
+    QCOMPARE(fileBytes(), file.after);
+    QCOMPARE(m_list->itemCount(), count - 1);
+    QSet<QString> titles;
+    for (int p = 0; p < m_list->itemCount(); ++p) {
+        QCOMPARE(m_list->itemText(p), QStringLiteral("Report %1").arg(p + 2));
+        titles.insert(m_list->itemText(p));
+    }
+    QCOMPARE(titles.size(), count - 1); // no report listed twice
+    QCOMPARE(customSelection().CurrentLink, QStringLiteral("h2.example:7070/0/2"));
+}
+
+void TestLinkStore::deleteMovesNoEntryBeyondTheLargestNumber()
+{
+    // More entries than the 16-bit numbers reach: the numbers up to the
+    // largest are renumbered, the keys beyond it stay as they are.
+    QList<QByteArrayList> many;
+    for (int n = 1; n <= 32770; ++n)
+        many.append({"T" + QByteArray::number(n), "h/" + QByteArray::number(n), " 3"});
+    putFile("[Skyvane]\r\n" + entries(many));
+    m_store->LoadLinks();
+    m_store->DeleteLink(0);
+
+    QByteArray expected = "[Skyvane]\r\n";
+    for (int n = 1; n < 32767; ++n)
+        expected += entries({{"T" + QByteArray::number(n + 1), "h/" + QByteArray::number(n + 1), "3"}}, n);
+    expected += "Title32767=\r\nLink32767=\r\nLinkType32767=\r\n" + entries(many.mid(32767), 32768);
+    QCOMPARE(fileBytes(), expected);
+    QCOMPARE(m_list->itemCount(), 32766);
+    QCOMPARE(m_list->itemText(32765), QStringLiteral("T32767"));
 }
 
 void TestLinkStore::saveCurrentIndex_data()

@@ -23,6 +23,10 @@ private slots:
     void writeThenReadRoundTrips_data();
     void writeThenReadRoundTrips();
     void successiveWritesKeepHandEdits();
+    void batchWritesAsOneByOne_data();
+    void batchWritesAsOneByOne();
+    void batchWithoutWritesLeavesTheFile();
+    void failedBatchWritesNone();
     void failedWriteLeavesNothingBehind();
     void writeLimitKeepsTheOldFile();
     void fullDiskKeepsTheOldFile();
@@ -229,6 +233,110 @@ void TestProfileString::successiveWritesKeepHandEdits()
     expected.replace("Tabbed=\tx\t\r\n", "Tabbed=\tx\t\r\nNew=added\r\n");
     expected.replace("Title1=other section\r\n", "Title1=also changed\r\n");
     QCOMPARE(fileBytes(), expected);
+}
+
+void TestProfileString::batchWritesAsOneByOne_data()
+{
+    QTest::addColumn<QByteArray>("before"); // "<none>": no file
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QStringList>("writes"); // key, value, key, value, ...
+
+    const QStringList entryKeys{"Title1", "B", "Link1", "b/x", "LinkType1", "2", "Title2", "C", "Link2", "c/x",
+                                "LinkType2", " 3", "Title3", "", "Link3", "", "LinkType3", ""};
+    const QByteArray mixedEnds = "; notes\n[Skyvane]\r\nTitle1=A\nLink1 = a/x \r\n\r\nLinkType1= 1\n"
+                                 "  title2='B'\r\nLINK2=b/x\nLinkType2=2.5\r\n\n\n[Other]\nTitle1=o\n";
+
+    QTest::newRow("no file: section created, keys added in order, one written twice")
+        << QByteArray("<none>") << "Skyvane" << QStringList{"Title1", "A", "Link1", "a/x", "title1", "A2"};
+    QTest::newRow("hand-edited file: replaced, added, added then replaced")
+        << HandEdited << "Skyvane"
+        << QStringList{"Link2", "changed", "New", "added", "TITLE1", "case", "Link7", "", "new", "again",
+                       "Other", "x", "Title9", "now a key", "Empty", "filled"};
+    QTest::newRow("other section of the hand-edited file")
+        << HandEdited << "other" << QStringList{"Title1", "o2", "Title2", "o3", "title2", "o4"};
+    QTest::newRow("section missing, last line without end")
+        << QByteArray("[Other]\nA=1") << "Skyvane" << QStringList{"K", "v", "L", "w", "K", "v2"};
+    QTest::newRow("section missing, last line ending in a lone CR")
+        << QByteArray("[Other]\r\nA=1\r") << "Skyvane" << QStringList{"K", "v", "L", "w"};
+    QTest::newRow("key added behind a last line without end")
+        << QByteArray("[Skyvane]\r\nA=1") << "Skyvane" << QStringList{"K", "v", "A", "2", "L", "w"};
+    QTest::newRow("last line replaced before keys are added behind it")
+        << QByteArray("[Skyvane]\r\nA=1\r") << "Skyvane" << QStringList{"A", "2", "K", "v"};
+    QTest::newRow("empty section header before another section")
+        << QByteArray("[Skyvane]\r\n[Other]\r\nK=o\r\n") << "Skyvane" << QStringList{"K", "v", "L", "w"};
+    QTest::newRow("section of blank lines only")
+        << QByteArray("[Skyvane]\r\n \r\n\t\r\n\r\n[Other]\r\n") << "Skyvane" << QStringList{"K", "v", "L", "w"};
+    QTest::newRow("CR LF and LF mixed, blank lines before the next section")
+        << mixedEnds << "Skyvane" << entryKeys;
+    QTest::newRow("LF-only file") << QByteArray(mixedEnds).replace("\r\n", "\n") << "Skyvane" << entryKeys;
+    QTest::newRow("the first of duplicate key lines counts")
+        << QByteArray("[Skyvane]\r\nA=1\r\nA=2\r\n a =3\r\n") << "Skyvane" << QStringList{"A", "x", "a", "y"};
+    QTest::newRow("odd keys: equals inside, blanks around, empty, 8-bit")
+        << QByteArray("[Skyvane]\r\n=empty key\r\nT\xe9=1\r\n") << "Skyvane"
+        << QStringList{"a=b", "1", "a=b", "2", " Title1 ", "3", "Title1", "4", "", "5",
+                       QString::fromLatin1("t\xc9"), "6", QStringLiteral("\u0100"), "7", QStringLiteral("\u0100"), "8"};
+    QTest::newRow("line breaks in values")
+        << QByteArray("[Skyvane]\r\nA=1\r\n") << "Skyvane" << QStringList{"A", "x\r\ny", "B", "\n", "B", "z\r"};
+    QTest::newRow("values that look like headers")
+        << QByteArray("[Skyvane]\r\nA=1\r\n") << "Skyvane" << QStringList{"A", "[Other]", "B", "]x[", "A", "2"};
+    // Writes that make headers or split lines change the file's shape as
+    // they go.
+    QTest::newRow("key that makes a header")
+        << QByteArray("[Skyvane]\r\nA=1\r\n[b=\r\n") << "Skyvane"
+        << QStringList{"[Other]", "1", "A", "2", "[b", "x]", "A", "3", "B", "4"};
+    QTest::newRow("key with a line feed")
+        << QByteArray("[Skyvane]\r\nA=1\r\n") << "Skyvane" << QStringList{"X\nA", "1", "A", "2", "X", "3"};
+    QTest::newRow("section whose header reads back as another")
+        << QByteArray("[Other]\r\nA=1\r\n") << "Sky]vane" << QStringList{"A", "1", "B", "2"};
+    QTest::newRow("section with blanks around its name")
+        << QByteArray("[Other]\r\nA=1\r\n") << " Skyvane " << QStringList{"A", "1", "B", "2"};
+    QTest::newRow("section with a line feed")
+        << QByteArray("[Other]\r\nA=1\r\n") << "Sky\nvane" << QStringList{"A", "1", "B", "2"};
+}
+
+// Writes in one batch leave the bytes that the same writes one by one leave.
+void TestProfileString::batchWritesAsOneByOne()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, section);
+    QFETCH(QStringList, writes);
+    const QString oneByOne = m_dir->filePath(QStringLiteral("OneByOne.ini"));
+    if (before != "<none>") {
+        putFile(before);
+        QVERIFY(test::writeBytes(oneByOne, before));
+    }
+    QList<ProfileWrite> batch;
+    for (qsizetype i = 0; i + 1 < writes.size(); i += 2) {
+        batch.append({writes.at(i), writes.at(i + 1)});
+        QVERIFY(writeProfileString(oneByOne, section, writes.at(i), writes.at(i + 1)));
+    }
+
+    QVERIFY(writeProfileStrings(iniPath(), section, batch));
+
+    QCOMPARE(fileBytes(), test::readBytes(oneByOne));
+}
+
+void TestProfileString::batchWithoutWritesLeavesTheFile()
+{
+    QVERIFY(writeProfileStrings(iniPath(), "Skyvane", {}));
+    QVERIFY(!QFile::exists(iniPath()));
+}
+
+void TestProfileString::failedBatchWritesNone()
+{
+    const QByteArray old = "[Skyvane]\r\nTitle1=Forecast\r\nLink1=gopher.example/0/x\r\nLinkType1= 1\r\n";
+    putFile(old);
+    const QString path = iniPath();
+    // The first write alone would fit under the limit, all of them do not.
+    const rlim_t limit = old.size() + 16;
+    QVERIFY(test::withFileSizeLimit(limit, [&] {
+        return !writeProfileStrings(path, "Skyvane",
+                                    {{"Title1", "Radar"}, {"Title2", QString(200, QLatin1Char('x'))}});
+    }));
+    QCOMPARE(fileBytes(), old);
+
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Folder.ini")));
+    QVERIFY(!writeProfileStrings(m_dir->filePath(QStringLiteral("Folder.ini")), "Skyvane", {{"A", "1"}}));
 }
 
 void TestProfileString::failedWriteLeavesNothingBehind()

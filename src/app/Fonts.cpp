@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QStringList>
 
 namespace skyvane {
@@ -30,15 +31,58 @@ QString windowFamily()
     return family;
 }
 
+QFont paneFont(const QString &family)
+{
+    QFont font(family);
+    font.setPointSize(9);
+    font.setBold(true);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    return font;
+}
+
+// Columns line up when every printable Latin-1 character advances by the
+// same width. The font configuration's fixed-pitch mark does not tell:
+// some faces with equal advances lack it.
+bool evenlySpaced(const QFont &font)
+{
+    const QFontMetricsF metrics(font);
+    const qreal width = metrics.horizontalAdvance(QLatin1Char(' '));
+    for (char16_t c = 0x21; c <= 0xff; ++c) {
+        if (QChar(c).isPrint() && metrics.horizontalAdvance(QChar(c)) != width)
+            return false;
+    }
+    return true;
+}
+
+// The family itself is matched, not a substitute, and spaced evenly.
+bool suitsPane(const QString &family)
+{
+    if (family.isEmpty() || !QFontDatabase::hasFamily(family))
+        return false;
+    const QFont font = paneFont(family);
+    return QFontInfo(font).family().compare(family, Qt::CaseInsensitive) == 0 && evenlySpaced(font);
+}
+
 QString outputFamily()
 {
     static const QString family = [] {
-        const QString terminal = QStringLiteral("Terminal");
-        if (QFontDatabase::hasFamily(terminal) && QFontDatabase::isFixedPitch(terminal))
-            return terminal;
         // The system's fixed face is often an alias ("monospace"): resolve it
-        // to the real family once.
-        return QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family();
+        // to the real family.
+        const QString system = QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family();
+        // Measured one at a time, in this order, up to the first that suits.
+        for (const QString &candidate : {QStringLiteral("Terminal"), system, QStringLiteral("DejaVu Sans Mono"),
+                                         QStringLiteral("Liberation Mono"), QStringLiteral("Noto Sans Mono"),
+                                         QStringLiteral("Nimbus Mono PS"), QStringLiteral("FreeMono")}) {
+            if (suitsPane(candidate))
+                return candidate;
+        }
+        const QStringList installed = QFontDatabase::families();
+        for (const QString &candidate : installed) {
+            if (QFontDatabase::isFixedPitch(candidate) && suitsPane(candidate))
+                return candidate;
+        }
+        return system;
     }();
     return family;
 }
@@ -58,12 +102,7 @@ QFont windowFont()
 
 QFont outputFont()
 {
-    QFont font(outputFamily());
-    font.setPointSize(9);
-    font.setBold(true);
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    return font;
+    return paneFont(outputFamily());
 }
 
 } // namespace skyvane

@@ -9,7 +9,8 @@ namespace skyvane {
 QFont windowFont();
 
 // The pane's fixed-pitch font, 9 point bold: "Terminal" where it is
-// installed, else the system's fixed-pitch face.
+// installed, else the system's fixed-pitch face, else another installed
+// one; the first of them whose characters all have the same width.
 QFont outputFont();
 
 } // namespace skyvane

@@ -18,6 +18,15 @@ QString key(const char *word, int n)
 
 const QString CurrentIndexKey = QStringLiteral("CurrentIndex");
 
+// Entry numbers are 16-bit: the run of entries ends at the largest one.
+constexpr int LastEntryNumber = std::numeric_limits<qint16>::max();
+
+// The three keys of entry n with their values.
+QList<ProfileWrite> entryWrites(int n, const QString &title, const QString &link, const QString &linkType)
+{
+    return {{key("Title", n), title}, {key("Link", n), link}, {key("LinkType", n), linkType}};
+}
+
 } // namespace
 
 LinkStore::LinkStore(const Platform &platform, LinkList &list, CustomSelection &selection)
@@ -34,11 +43,13 @@ QString LinkStore::GetiniString(const QString &KeyName, const QString &Default) 
     return readProfileString(m_iniPath, m_section, KeyName, Default);
 }
 
-void LinkStore::write(const QString &keyName, const QString &value)
+void LinkStore::write(const QList<ProfileWrite> &writes)
 {
-    // A failed write goes unnoticed here; the next load shows what the
-    // file really holds.
-    writeProfileString(m_iniPath, m_section, keyName, value);
+    // One rewrite for all of an operation's keys, so that a program ended
+    // halfway leaves the file as it was before or after, never between. A
+    // failed write goes unnoticed here; the next load shows what the file
+    // really holds.
+    writeProfileStrings(m_iniPath, m_section, writes);
 }
 
 ProfileSection LinkStore::readFile() const
@@ -53,8 +64,7 @@ void LinkStore::LoadLinks()
     const ProfileSection file = readFile();
     m_list.clearItems();
     QList<LinkRecord> found;
-    // Entry numbers are 16-bit: the run ends at the largest one.
-    for (int n = 1; n <= std::numeric_limits<qint16>::max(); ++n) {
+    for (int n = 1; n <= LastEntryNumber; ++n) {
         LinkRecord record;
         record.Title = file.value(key("Title", n), QString());
         if (record.Title.isEmpty())
@@ -80,26 +90,24 @@ void LinkStore::LoadLinks()
 
 void LinkStore::AddLink(const QString &Title, const QString &Link, const QString &vFileType)
 {
-    const int n = m_list.itemCount() + 1;
-    write(key("Title", n), Title);
-    write(key("Link", n), Link);
-    write(key("LinkType", n), numberText(roundedStoreNumber(vFileType)));
+    write(entryWrites(m_list.itemCount() + 1, Title, Link, numberText(roundedStoreNumber(vFileType))));
 }
 
 void LinkStore::RewriteLink(int n, const QString &Title, const QString &Link, qint16 LinkType)
 {
-    write(key("Title", n), Title);
-    write(key("Link", n), Link);
-    write(key("LinkType", n), numberText(LinkType));
+    write(entryWrites(n, Title, Link, numberText(LinkType)));
 }
 
 void LinkStore::DeleteLink(int p)
 {
     if (p < 0)
         return;
-    // Read once: the moves write only numbers below the one read next.
+    // Read once: the moves write only numbers below the one read next. The
+    // moves and the emptied keys go into the file in one rewrite. Moves end
+    // at the largest entry number, as the list does; keys beyond it stay.
     const ProfileSection file = readFile();
-    for (int m = p + 2;; ++m) {
+    QList<ProfileWrite> writes;
+    for (int m = p + 2; m <= LastEntryNumber; ++m) {
         const QString title = file.value(key("Title", m), QString());
         if (title.isEmpty())
             break;
@@ -110,20 +118,16 @@ void LinkStore::DeleteLink(int p)
         const QString linkType = file.value(key("LinkType", m), QStringLiteral("0"));
         if (numericValue(linkType) == 0.0)
             break;
-        write(key("Title", m - 1), title);
-        write(key("Link", m - 1), link);
-        write(key("LinkType", m - 1), linkType);
+        writes += entryWrites(m - 1, title, link, linkType);
     }
-    const int last = m_list.itemCount();
-    write(key("Title", last), QString());
-    write(key("Link", last), QString());
-    write(key("LinkType", last), QString());
+    writes += entryWrites(m_list.itemCount(), QString(), QString(), QString());
+    write(writes);
     LoadLinks();
 }
 
 void LinkStore::SaveCurrentIndex(int p)
 {
-    write(CurrentIndexKey, numberText(p));
+    write({{CurrentIndexKey, numberText(p)}});
 }
 
 void LinkStore::MakeLinkCurrent(int p)

@@ -8,13 +8,15 @@ namespace skyvane {
 
 class LinkList;
 class ProfileSection;
+struct ProfileWrite;
 struct Platform;
 
 // The custom reports in the INI file beside the executable: one section
 // named after the executable with keys Title<n>, Link<n>, LinkType<n>
 // (entry n, from 1) and CurrentIndex (the saved list position, -1 for
-// none). Every operation reads the file once and writes it key by key; the list
-// shows the entries, and selecting in it makes an entry current.
+// none). Every operation reads the file once and writes all its keys in
+// one rewrite; the list shows the entries, and selecting in it makes an
+// entry current.
 class LinkStore {
 public:
     LinkStore(const Platform &platform, LinkList &list, CustomSelection &selection = customSelection());
@@ -45,7 +47,7 @@ public:
 
 private:
     ProfileSection readFile() const;
-    void write(const QString &keyName, const QString &value);
+    void write(const QList<ProfileWrite> &writes);
 
     LinkList &m_list;
     CustomSelection &m_selection;

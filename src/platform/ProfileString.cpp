@@ -142,6 +142,161 @@ void endLine(Line &line)
         line.end += '\n';
 }
 
+QByteArray joinLines(const QList<Line> &lines, qsizetype size)
+{
+    QByteArray bytes;
+    bytes.reserve(size);
+    for (const Line &line : lines)
+        bytes.append(line.text).append(line.end);
+    return bytes;
+}
+
+// The key of a key line as reading sees it, folded: the text before the
+// first "=", blanks around it removed.
+QString foldedKey(const QByteArray &text)
+{
+    return QString::fromLatin1(trimBlanks(text.left(text.indexOf('=')))).toCaseFolded();
+}
+
+QByteArray sectionHeader(const QString &section)
+{
+    return '[' + section.toLatin1() + ']';
+}
+
+// One key written into the file's bytes.
+QByteArray withKeyWritten(const QByteArray &old, const QString &section, const ProfileWrite &write)
+{
+    QList<Line> lines = splitLines(old);
+    const QByteArray keyLine = write.key.toLatin1() + '=' + oneLine(write.value);
+    const SectionSpan span = findSection(lines, section);
+    if (span.header < 0) {
+        if (!lines.isEmpty())
+            endLine(lines.last());
+        lines.append({sectionHeader(section), CrLf});
+        lines.append({keyLine, CrLf});
+    } else if (const qsizetype at = findKey(lines, span, write.key); at >= 0) {
+        Line &line = lines[at];
+        line.text = line.text.left(line.text.indexOf('=') + 1) + oneLine(write.value);
+        line.end = CrLf;
+    } else {
+        // After the section's last line that is not blank, so blank lines
+        // that part it from the next section stay where they are.
+        qsizetype last = span.end - 1;
+        while (last > span.header && trimBlanks(lines.at(last).text).isEmpty())
+            --last;
+        endLine(lines[last]);
+        lines.insert(last + 1, {keyLine, CrLf});
+    }
+    return joinLines(lines, old.size() + keyLine.size() + section.size() + 8);
+}
+
+// Whether SectionEdit gives the bytes of the writes one by one: it does
+// when no write can make a section header or split a line, so that the
+// file's lines and sections stay where the first write found them.
+bool fitsSectionEdit(const QString &section, const QList<ProfileWrite> &writes)
+{
+    const QByteArray header = sectionHeader(section);
+    const auto name = sectionName(header);
+    if (header.contains('\n') || !name || !sameName(*name, section))
+        return false; // an added header would not read back as the section
+    for (const ProfileWrite &write : writes) {
+        const QByteArray key = write.key.toLatin1();
+        if (key.contains('\n') || trimBlanks(key).startsWith('['))
+            return false;
+    }
+    return true;
+}
+
+// Many writes to one section of a file read once: the section's key lines
+// are indexed, so each write finds its line at once, and the keys it adds
+// are kept in a run of their own behind the section's last line that is
+// not blank, which is where one-by-one writes put them, one after another.
+class SectionEdit {
+public:
+    SectionEdit(const QByteArray &old, const QString &section)
+        : m_lines(splitLines(old))
+    {
+        SectionSpan span = findSection(m_lines, section);
+        if (span.header < 0) {
+            if (!m_lines.isEmpty())
+                endLine(m_lines.last());
+            m_lines.append({sectionHeader(section), CrLf});
+            span = {m_lines.size() - 1, m_lines.size()};
+        }
+        for (qsizetype i = span.header + 1; i < span.end; ++i) {
+            if (m_lines.at(i).text.contains('='))
+                addKey(m_lines.at(i).text, i);
+        }
+        m_last = span.end - 1;
+        while (m_last > span.header && trimBlanks(m_lines.at(m_last).text).isEmpty())
+            --m_last;
+    }
+
+    void write(const ProfileWrite &write)
+    {
+        const QByteArray value = oneLine(write.value);
+        if (const auto found = m_keys.constFind(write.key.toCaseFolded()); found != m_keys.constEnd()) {
+            Line &line = *found >= 0 ? m_lines[*found] : m_added[~*found];
+            line.text.truncate(line.text.indexOf('=') + 1);
+            line.text += value;
+            line.end = CrLf;
+            return;
+        }
+        if (m_added.isEmpty())
+            endLine(m_lines[m_last]);
+        Line line{write.key.toLatin1() + '=' + value, CrLf};
+        addKey(line.text, ~m_added.size());
+        m_added.append(std::move(line));
+    }
+
+    QByteArray bytes() const
+    {
+        qsizetype size = 0;
+        for (const QList<Line> *lines : {&m_lines, &m_added}) {
+            for (const Line &line : *lines)
+                size += line.text.size() + line.end.size();
+        }
+        QByteArray bytes;
+        bytes.reserve(size);
+        for (qsizetype i = 0; i < m_lines.size(); ++i) {
+            bytes.append(m_lines.at(i).text).append(m_lines.at(i).end);
+            if (i == m_last) {
+                for (const Line &line : m_added)
+                    bytes.append(line.text).append(line.end);
+            }
+        }
+        return bytes;
+    }
+
+private:
+    // The first line of a key is the one that counts.
+    void addKey(const QByteArray &text, qsizetype at)
+    {
+        const QString key = foldedKey(text);
+        if (!m_keys.contains(key))
+            m_keys.insert(key, at);
+    }
+
+    QList<Line> m_lines;
+    QList<Line> m_added; // behind m_lines[m_last]
+    qsizetype m_last;
+    QHash<QString, qsizetype> m_keys; // folded key -> index in m_lines, or ~index in m_added
+};
+
+// The file's bytes; nothing when it exists but cannot be read.
+std::optional<QByteArray> oldBytes(const QString &filePath, QString *reason = nullptr)
+{
+    QFile file(filePath);
+    if (!file.exists())
+        return QByteArray();
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (reason)
+            *reason = file.errorString();
+        return std::nullopt;
+    }
+    return file.readAll();
+}
+
 } // namespace
 
 ProfileSection::ProfileSection(const QString &filePath, const QString &section)
@@ -226,43 +381,32 @@ bool writeProfileString(const QString &filePath, const QString &section, const Q
 QString putProfileString(const QString &filePath, const QString &section, const QString &key,
                          const QString &value)
 {
-    QByteArray old;
-    {
-        QFile file(filePath);
-        if (file.exists()) {
-            if (!file.open(QIODevice::ReadOnly))
-                return file.errorString(); // never replace a file that could not be read
-            old = file.readAll();
-        }
-    }
+    QString reason;
+    const std::optional<QByteArray> old = oldBytes(filePath, &reason);
+    if (!old)
+        return reason; // never replace a file that could not be read
+    return replaceWholeFile(filePath, withKeyWritten(*old, section, {key, value}));
+}
 
-    QList<Line> lines = splitLines(old);
-    const QByteArray keyLine = key.toLatin1() + '=' + oneLine(value);
-    const SectionSpan span = findSection(lines, section);
-    if (span.header < 0) {
-        if (!lines.isEmpty())
-            endLine(lines.last());
-        lines.append({'[' + section.toLatin1() + ']', CrLf});
-        lines.append({keyLine, CrLf});
-    } else if (const qsizetype at = findKey(lines, span, key); at >= 0) {
-        Line &line = lines[at];
-        line.text = line.text.left(line.text.indexOf('=') + 1) + oneLine(value);
-        line.end = CrLf;
-    } else {
-        // After the section's last line that is not blank, so blank lines
-        // that part it from the next section stay where they are.
-        qsizetype last = span.end - 1;
-        while (last > span.header && trimBlanks(lines.at(last).text).isEmpty())
-            --last;
-        endLine(lines[last]);
-        lines.insert(last + 1, {keyLine, CrLf});
-    }
-
+bool writeProfileStrings(const QString &filePath, const QString &section, const QList<ProfileWrite> &writes)
+{
+    if (writes.isEmpty())
+        return true;
+    const std::optional<QByteArray> old = oldBytes(filePath);
+    if (!old)
+        return false;
     QByteArray bytes;
-    for (const Line &line : std::as_const(lines))
-        bytes += line.text + line.end;
-
-    return replaceWholeFile(filePath, bytes);
+    if (fitsSectionEdit(section, writes)) {
+        SectionEdit edit(*old, section);
+        for (const ProfileWrite &write : writes)
+            edit.write(write);
+        bytes = edit.bytes();
+    } else {
+        bytes = *old;
+        for (const ProfileWrite &write : writes)
+            bytes = withKeyWritten(bytes, section, write);
+    }
+    return replaceWholeFile(filePath, bytes).isEmpty();
 }
 
 } // namespace skyvane

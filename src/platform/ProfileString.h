@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -53,6 +54,20 @@ bool writeProfileString(const QString &filePath, const QString &section, const Q
 // be read or written ("File too large").
 QString putProfileString(const QString &filePath, const QString &section, const QString &key,
                          const QString &value);
+
+// One key write of a batch.
+struct ProfileWrite {
+    QString key;
+    QString value;
+};
+
+// The writes in their order, each by the rules of writeProfileString(), put
+// in place with one rewrite of the file: the bytes are those that the
+// writes made one by one would leave, and a failure leaves the old file
+// with none of them. Takes time in proportion to the file and the writes,
+// where writes one by one take their product. No writes: the file is left
+// alone. Returns false when the file could not be read or written.
+bool writeProfileStrings(const QString &filePath, const QString &section, const QList<ProfileWrite> &writes);
 
 // The longest value that reading returns.
 inline constexpr qsizetype ProfileValueLimit = 1023;
