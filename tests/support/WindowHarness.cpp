@@ -9,6 +9,7 @@ WindowHarness::WindowHarness(const QString &settingsRoot, QDate today)
 {
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsRoot);
     platform.prompter = &prompter;
+    platform.saveChooser = &saveChooser;
     platform.launcher = &launcher;
     platform.printer = &printer;
     platform.clock = &clock;
