@@ -24,7 +24,8 @@ namespace {
 // A header line and a reply with every kind of line end and 8-bit bytes,
 // given to the pane in two pieces as a request gives them.
 const QByteArray header("Tornado Warnings\r\n");
-const QByteArray reply("First line\r\nlone CR\rlone LF\n\xe9t\xe9 \xa0\xff\x80\x01 and a NUL \0 here\r\n\r\nno end", 71);
+const char replyBytes[] = "First line\r\nlone CR\rlone LF\n\xe9t\xe9 \xa0\xff\x80\x01 and a NUL \0 here\r\n\r\nno end";
+const QByteArray reply(replyBytes, sizeof replyBytes - 1);
 
 // The status text and critical boxes, without a window.
 class RecordingView : public TransferView {
