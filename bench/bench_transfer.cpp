@@ -3,12 +3,15 @@
 // showing what that read got. The server is nginx answering the bare
 // `GET /path` line itself, with no program started per connection, so the
 // floors are not padded by the server. The app, the socket floor and the
-// widget floor are run in turn, round after round, each measurement in a
-// process of its own so that its peak memory is its own.
+// widget floor are run in turn, round after round, in an order turned by
+// one each round, each measurement in a process of its own so that its
+// peak memory is its own. Every figure is told as the median of the rounds
+// with their smallest and largest.
 //
 //   bench_transfer                      starts nginx, prints the table
 //   bench_transfer --one MODE CASE PORT FILE   (internal)
 
+#include "BenchFigures.h"
 #include "WindowHarness.h"
 #include "app/OutputPane.h"
 #include "custom/CustomSelection.h"
@@ -23,6 +26,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QSettings>
@@ -35,26 +39,35 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cstdio>
-#include <ctime>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 using namespace skyvane;
+using namespace skyvane::bench;
 
 namespace {
 
 struct Case {
     const char *name;
     qint64 bytes;    // text cases: size of the reply
+    int lineBytes;   // text cases: bytes a line, CR LF included
     int trackLines;  // track cases: lines of track data
     bool widgetFloor; // the QPlainTextEdit floor takes too long beyond some size
 };
 
+// Lines of 72 bytes (70 characters and CR LF) fit the default window; real
+// bulletins have lines of 83 characters, which wrap in it.
 const Case cases[] = {
-    {"text-100KB", 100 * 1000, 0, true},          {"text-1MB", 1000 * 1000, 0, true},
-    {"text-10MB", 10 * 1000 * 1000, 0, true},     {"text-50MB", 50 * 1000 * 1000, 0, true},
-    {"text-500MB", 500 * 1000 * 1000, 0, false},  {"track-2000000-lines", 0, 2000000, false},
+    {"text-100KB", 100 * 1000, 72, 0, true},
+    {"text-1MB", 1000 * 1000, 72, 0, true},
+    {"text-10MB", 10 * 1000 * 1000, 72, 0, true},
+    {"text-10MB-83", 10 * 1000 * 1000, 85, 0, true},
+    {"text-50MB", 50 * 1000 * 1000, 72, 0, true},
+    {"text-50MB-83", 50 * 1000 * 1000, 85, 0, true},
+    {"text-500MB", 500 * 1000 * 1000, 72, 0, false},
+    {"text-500MB-83", 500 * 1000 * 1000, 85, 0, false},
+    {"track-2000000-lines", 0, 0, 2000000, false},
 };
 
 const Case *findCase(const QString &name)
@@ -71,11 +84,12 @@ QString pathOf(const Case &c)
                         : QStringLiteral("/bench/%1.txt").arg(QLatin1String(c.name));
 }
 
-// Report-like text: 8-bit bytes, CR LF line ends, 72 characters a line.
-bool writeTextReply(const QString &path, qint64 size)
+// Report-like text: 8-bit bytes, CR LF line ends, lineBytes a line.
+bool writeTextReply(const QString &path, qint64 size, int lineBytes)
 {
-    QByteArray line(70, 'x');
-    for (int i = 0; i < 70; ++i)
+    const int shown = lineBytes - 2;
+    QByteArray line(shown, 'x');
+    for (int i = 0; i < shown; ++i)
         line[i] = char(0x20 + (i * 7) % 0x5f + (i % 9 == 0 ? 0x80 : 0));
     line += "\r\n";
     QByteArray block;
@@ -153,45 +167,6 @@ QByteArray socketRead(quint16 port, const QByteArray &request)
     return reply;
 }
 
-// The processor time the calling thread has used, in milliseconds.
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
-}
-
-// Watches the event loop: the longest time between two turns of a timer
-// that asks to run every millisecond, and the longest stretch of the event
-// thread's own work between two turns (processor time). On a machine that
-// other programs keep busy, the first also holds the time the thread waited
-// for a processor; the second is what the program itself held the loop for.
-class PauseWatch : public QObject {
-public:
-    PauseWatch()
-    {
-        m_timer.setInterval(1);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_longest = std::max(m_longest, m_since.restart());
-            const double cpu = threadCpuMs();
-            m_longestCpu = std::max(m_longestCpu, cpu - m_cpuSince);
-            m_cpuSince = cpu;
-        });
-        m_since.start();
-        m_cpuSince = threadCpuMs();
-        m_timer.start();
-    }
-    qint64 longest() const { return std::max(m_longest, m_since.elapsed()); }
-    qint64 longestCpu() const { return qint64(std::max(m_longestCpu, threadCpuMs() - m_cpuSince)); }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_since;
-    qint64 m_longest = 0;
-    double m_cpuSince = 0;
-    double m_longestCpu = 0;
-};
-
 // With the accessibility bridge asked for, waits until it has reached the
 // accessibility bus, as it does before a screen reader can read anything.
 void awaitAccessibility()
@@ -202,13 +177,6 @@ void awaitAccessibility()
     waited.start();
     while (!QAccessible::isActive() && waited.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-}
-
-// Milliseconds since the timer started, to the microsecond: a small reply
-// takes only a few.
-double msSince(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed() / 1000) / 1000.0;
 }
 
 // ms-to-screen ms-to-complete longest-pause peak-kB idle-kB bytes check
@@ -327,17 +295,40 @@ Figures runOnce(const QString &mode, const Case &c, const QString &port, const Q
             out[3].toDouble() / 1024.0, out[4].toDouble() / 1024.0, out[5].toLongLong(), out[6] == "1", out[7] == "1"};
 }
 
-// The median run by time; memory figures are that run's.
-Figures median(QList<Figures> runs)
+template <typename F> Spread spreadOf(const QList<Figures> &runs, F figure)
 {
-    std::sort(runs.begin(), runs.end(), [](const Figures &a, const Figures &b) { return a.shown < b.shown; });
-    Figures m = runs[runs.size() / 2];
-    m.ok = std::all_of(runs.begin(), runs.end(), [](const Figures &f) { return f.ok; });
-    for (const Figures &f : runs) {
-        m.pause = std::max(m.pause, f.pause);
-        m.pauseCpu = std::max(m.pauseCpu, f.pauseCpu);
-    }
-    return m;
+    QList<double> values;
+    for (const Figures &f : runs)
+        values << double(figure(f));
+    return bench::spreadOf(values);
+}
+
+// Per round, the app's time to screen over the floor's of the same round.
+Spread ratios(const QList<Figures> &app, const QList<Figures> &floor)
+{
+    QList<double> values;
+    for (qsizetype i = 0; i < std::min(app.size(), floor.size()); ++i)
+        if (floor[i].shown > 0)
+            values << app[i].shown / floor[i].shown;
+    return bench::spreadOf(values);
+}
+
+void printRow(const char *name, const char *mode, const QList<Figures> &runs, const QString &extra)
+{
+    const auto cell = [](const Spread &s, int decimals = 1) { return told(s, decimals).toLatin1(); };
+    std::printf("%-20s %-6s | %-26s | %-26s | %-18s | %-18s | %-24s | %-24s | %s\n", name, mode,
+                cell(spreadOf(runs, [](const Figures &f) { return f.shown; })).constData(),
+                cell(spreadOf(runs, [](const Figures &f) { return f.complete; })).constData(),
+                cell(spreadOf(runs, [](const Figures &f) { return f.pause; }), 0).constData(),
+                cell(spreadOf(runs, [](const Figures &f) { return f.pauseCpu; }), 0).constData(),
+                cell(spreadOf(runs, [](const Figures &f) { return f.peakMB; })).constData(),
+                cell(spreadOf(runs, [](const Figures &f) { return f.idleMB; })).constData(), qPrintable(extra));
+    std::fflush(stdout);
+}
+
+bool allWhole(const QList<Figures> &runs)
+{
+    return std::all_of(runs.begin(), runs.end(), [](const Figures &f) { return f.ok; });
 }
 
 quint16 freePort()
@@ -377,23 +368,6 @@ bool startNginx(QProcess &nginx, const QString &state, quint16 port)
     return false;
 }
 
-void printRow(const char *name, qint64 bytes, const Figures &app, const Figures &socket, const Figures *widget)
-{
-    const double replyMB = bytes / (1024.0 * 1024.0);
-    const double limitMB = app.idleMB + 1.5 * replyMB;
-    std::printf("%-20s %10lld | %7.1f %8.1f %6lld %5lld %8.1f %8.1f %8.1f | %7.1f %6.2f | ", name, bytes, app.shown,
-                app.complete, app.pause, app.pauseCpu, app.peakMB, app.idleMB, limitMB, socket.shown,
-                socket.shown > 0 ? app.shown / socket.shown : 0.0);
-    if (widget)
-        std::printf("%7.1f %6.2f %8.1f", widget->shown, widget->shown > 0 ? app.shown / widget->shown : 0.0,
-                    widget->peakMB);
-    else
-        std::printf("%7s %6s %8s", "-", "-", "-");
-    std::printf(" | %s%s\n", app.ok && socket.ok && (!widget || widget->ok) ? "whole" : "WRONG",
-                app.accessible ? ", accessibility on" : "");
-    std::fflush(stdout);
-}
-
 int orchestrate(const QStringList &only)
 {
     QTemporaryDir state(QStringLiteral("/tmp/skyvane-bench-XXXXXX"));
@@ -409,38 +383,53 @@ int orchestrate(const QStringList &only)
     }
     const QString portText = QString::number(port);
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    const int rounds = 3;
+    const int rounds = std::max(5, qEnvironmentVariableIntValue("BENCH_ROUNDS"));
 
-    std::printf("Server: nginx answering the bare GET line, no program per connection. Median of %d interleaved\n"
-                "rounds (app, socket read, widget). \"screen\": Get Report to the pane painted with the top of the\n"
-                "reply; \"complete\": every line indexed and laid out (the scroll bar's full range). \"pause\": the\n"
-                "longest the event loop went without a turn, worst of the rounds; \"cpu\": the longest stretch of the\n"
-                "event thread's own work between two turns (processor time: without the waits for a processor on a\n"
-                "busy machine). Memory: peak resident (VmHWM);\n"
-                "\"idle\": the window before the request; \"limit\": idle + 1.5x the reply. Socket: read(2) until\n"
-                "the server closes. Widget: that read plus QPlainTextEdit::setPlainText and one paint.\n\n",
+    std::printf("Server: nginx answering the bare GET line, no program per connection. %d rounds, the order of\n"
+                "app, socket read and widget turned by one each round; every figure is the median (smallest..largest)\n"
+                "of the rounds. \"screen\": Get Report to the pane painted with the top of the reply; \"complete\":\n"
+                "every line indexed and laid out (the scroll bar's full range). \"pause\": the longest the event loop\n"
+                "went without a turn; \"cpu\": the longest stretch of the event thread's own work between two turns\n"
+                "(processor time: without the waits for a processor on a busy machine). Memory: peak resident\n"
+                "(VmHWM); \"idle\": before the request. Socket: read(2) until the server closes. Widget: that read plus\n"
+                "QPlainTextEdit::setPlainText and one paint. \"x sock\", \"x wdgt\": the app's screen time over the\n"
+                "floor's of the same round. Text lines are 72 bytes (70 characters and CR LF), or 85 (83 characters,\n"
+                "as real bulletins have, which wrap in the default window) for the cases ending in -83.\n\n",
                 rounds);
-    std::printf("%-20s %10s | %7s %8s %6s %5s %8s %8s %8s | %7s %6s | %7s %6s %8s | %s\n", "case", "bytes", "screen",
-                "complete", "pause", "cpu", "peak MB", "idle MB", "limit MB", "sock ms", "x sock", "wdgt ms", "x wdgt",
-                "wdgt MB", "pane");
+    std::printf("%-20s %-6s | %-26s | %-26s | %-18s | %-18s | %-24s | %-24s | %s\n", "case", "run", "screen ms",
+                "complete ms", "pause ms", "cpu ms", "peak MB", "idle MB", "app: x sock, x wdgt, limit MB; pane");
     for (const Case &c : cases) {
         if (!only.isEmpty() && !only.contains(QLatin1String(c.name)))
             continue;
         const QString file = root + pathOf(c);
-        const bool written = c.trackLines ? writeTrackReply(file, c.trackLines) : writeTextReply(file, c.bytes);
+        const bool written = c.trackLines ? writeTrackReply(file, c.trackLines) : writeTextReply(file, c.bytes, c.lineBytes);
         if (!written) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
             return 1;
         }
-        QList<Figures> app, socket, widget;
-        for (int round = 0; round < rounds; ++round) {
-            app << runOnce(QStringLiteral("app"), c, portText, file, environment);
-            socket << runOnce(QStringLiteral("socket"), c, portText, file, environment);
-            if (c.widgetFloor)
-                widget << runOnce(QStringLiteral("widget"), c, portText, file, environment);
-        }
-        const Figures widgetMedian = c.widgetFloor ? median(widget) : Figures{};
-        printRow(c.name, QFileInfo(file).size(), median(app), median(socket), c.widgetFloor ? &widgetMedian : nullptr);
+        QStringList modes{QStringLiteral("app"), QStringLiteral("socket")};
+        if (c.widgetFloor)
+            modes << QStringLiteral("widget");
+        QMap<QString, QList<Figures>> runs;
+        for (int round = 0; round < rounds; ++round)
+            for (const QString &mode : rotated(modes, round))
+                runs[mode] << runOnce(mode, c, portText, file, environment);
+        const QList<Figures> &app = runs[QStringLiteral("app")];
+        const QList<Figures> &socket = runs[QStringLiteral("socket")];
+        const QList<Figures> &widget = runs[QStringLiteral("widget")];
+        const double replyMB = QFileInfo(file).size() / (1024.0 * 1024.0);
+        const Spread idle = spreadOf(app, [](const Figures &f) { return f.idleMB; });
+        const bool whole = allWhole(app) && allWhole(socket) && allWhole(widget);
+        const bool accessible = std::any_of(app.begin(), app.end(), [](const Figures &f) { return f.accessible; });
+        printRow(c.name, "app", app,
+                 QStringLiteral("%1, %2, %3; %4%5")
+                     .arg(told(ratios(app, socket), 2), c.widgetFloor ? told(ratios(app, widget), 2) : QStringLiteral("-"))
+                     .arg(idle.median + 1.5 * replyMB, 0, 'f', 1)
+                     .arg(whole ? QStringLiteral("whole") : QStringLiteral("WRONG"),
+                          accessible ? QStringLiteral(", accessibility on") : QString()));
+        printRow(c.name, "socket", socket, QString());
+        if (c.widgetFloor)
+            printRow(c.name, "widget", widget, QString());
         QFile::remove(file);
     }
     nginx.terminate();

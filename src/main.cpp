@@ -7,6 +7,7 @@
 #include "platform/ProgramEnd.h"
 #include "platform/ProgramPlaces.h"
 #include "platform/Prompter.h"
+#include "platform/SaveChooser.h"
 #include "platform/TextPrinter.h"
 
 #include <QApplication>
@@ -39,6 +40,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral(SKYVANE_DESKTOP_ID));
 
     skyvane::QtPrompter prompter;
+    skyvane::QtSaveChooser saveChooser;
     skyvane::DesktopLauncher launcher;
     const QString programFolder = QApplication::applicationDirPath();
     skyvane::SystemPrinter printer(printModulePath(programFolder), skyvane::outputFont());
@@ -47,6 +49,7 @@ int main(int argc, char *argv[])
 
     skyvane::Platform platform;
     platform.prompter = &prompter;
+    platform.saveChooser = &saveChooser;
     platform.launcher = &launcher;
     platform.printer = &printer;
     platform.clock = &clock;

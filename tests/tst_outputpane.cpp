@@ -33,6 +33,15 @@ QList<QByteArray> paneLines(const PaneText &text)
     return lines;
 }
 
+// Lines of 40 characters, numbered so that each is told from the others.
+QByteArray paddedLines(int count)
+{
+    QByteArray text;
+    for (int i = 0; i < count; ++i)
+        text += QByteArray::number(i).rightJustified(40, '.') + "\r\n";
+    return text;
+}
+
 QByteArray numberedLines(int count)
 {
     QByteArray text;
@@ -288,6 +297,109 @@ private slots:
         // Every line's rows, and the empty last line's.
         QCOMPARE(p.verticalScrollBar()->maximum(), lines * rowsPerLine + 1 - p.visibleRows());
         QCOMPARE(p.topLine(), 1000);
+    }
+
+    // Deep in a long text (far beyond what is laid out at once), a new width
+    // or font keeps the caret's line on screen; the lines above follow in steps.
+    void resizeDeepKeepsTheCaretLineOnScreen()
+    {
+        const int lines = 400000;
+        OutputPane &p = show(paddedLines(lines));
+        p.finishIndex();
+        const qsizetype line = 300000;
+        const qsizetype caret = p.content().lineStart(line) + 10;
+        p.setCaret(caret);
+        QVERIFY(!p.characterRect(caret).isNull());
+
+        p.resize(200, 300);
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(!p.laidOut());
+        const int rowsPerLine = (40 + columns() - 1) / columns();
+        QVERIFY(rowsPerLine > 1);
+        const QRect at = p.characterRect(caret);
+        QVERIFY(!at.isNull());
+        // The rows around it are those of the new width.
+        const QRect next = p.characterRect(p.content().lineStart(line + 1));
+        if (!next.isNull())
+            QCOMPARE(next.top() - p.characterRect(p.content().lineStart(line)).top(), rowsPerLine * at.height());
+        QTRY_VERIFY(p.laidOut());
+        QVERIFY(!p.characterRect(caret).isNull());
+        QCOMPARE(p.verticalScrollBar()->maximum(), lines * rowsPerLine + 1 - p.visibleRows());
+
+        QFont bigger = p.font();
+        bigger.setPointSize(bigger.pointSize() * 2);
+        p.setFont(bigger);
+        QVERIFY(!p.characterRect(caret).isNull());
+        QTRY_VERIFY(p.laidOut());
+        QVERIFY(!p.characterRect(caret).isNull());
+    }
+
+    // At the end, a narrower pane still shows the last line and the caret.
+    void narrowingAtTheEndKeepsTheLastLineAndTheCaret_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::newRow("short") << 50;
+        QTest::newRow("long") << 400000;
+    }
+    void narrowingAtTheEndKeepsTheLastLineAndTheCaret()
+    {
+        QFETCH(int, lines);
+        const QByteArray text = paddedLines(lines) + "the end";
+        OutputPane &p = show(text);
+        QTRY_VERIFY(p.laidOut());
+        QTest::keyClick(&p, Qt::Key_End, Qt::ControlModifier);
+        for (const int width : {300, 200, 150}) {
+            p.resize(width, 300);
+            QCoreApplication::sendPostedEvents();
+            QVERIFY(!p.characterRect(text.size()).isNull());
+            QVERIFY(!p.characterRect(text.size() - 7).isNull());
+            QTRY_VERIFY(p.laidOut());
+            QVERIFY(!p.characterRect(text.size()).isNull());
+            QCOMPARE(p.verticalScrollBar()->value(), p.verticalScrollBar()->maximum());
+        }
+        p.resize(400, 300); // and wider again
+        QCoreApplication::sendPostedEvents();
+        QTRY_VERIFY(p.laidOut());
+        QVERIFY(!p.characterRect(text.size()).isNull());
+        QCOMPARE(p.content().lineBytes(p.topLine() + p.visibleRows() - 1), QByteArray("the end"));
+    }
+
+    // Ctrl+End right after a large text has come shows its end before the
+    // index reaches it; the index goes on in steps, and a new text starts
+    // at its top.
+    void controlEndRightAfterALargeTextShowsTheEnd()
+    {
+        const QByteArray reply = paddedLines(500000) + "the end"; // about 20 MB
+        OutputPane &p = show("Big Report\r\n");
+        p.appendText(reply);
+        QTest::keyClick(&p, Qt::Key_End, Qt::ControlModifier);
+        QVERIFY(!p.content().indexed());
+        const qsizetype end = p.size();
+        QCOMPARE(p.caretPosition(), end);
+        QVERIFY(!p.characterRect(end).isNull());
+        QVERIFY(!p.characterRect(end - 7).isNull());
+        QVERIFY(p.characterRect(end - 9).isNull() || p.characterRect(end - 9).top() < p.characterRect(end).top());
+        // A screen reader reads the caret's row.
+        QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(&p)->textInterface();
+        int start = 0;
+        int stop = 0;
+        QCOMPARE(text->textAtOffset(int(end), QAccessible::LineBoundary, &start, &stop), QStringLiteral("the end"));
+        QCOMPARE(text->textAtOffset(int(end) - 12, QAccessible::LineBoundary, &start, &stop),
+                 QString::fromLatin1(QByteArray::number(499999).rightJustified(40, '.') + "\r\n"));
+
+        QTRY_VERIFY(p.laidOut());
+        QVERIFY(!p.characterRect(end).isNull());
+        QCOMPARE(p.verticalScrollBar()->value(), p.verticalScrollBar()->maximum());
+        QCOMPARE(p.content().lineBytes(p.topLine() + p.visibleRows() - 1), QByteArray("the end"));
+        QTest::keyClick(&p, Qt::Key_Up);
+        QCOMPARE(p.caretPosition(), end - 42); // the same column, a line up
+
+        p.setText("Next Report\r\n" + reply);
+        QCOMPARE(p.topRow(), 0);
+        QCOMPARE(p.topLine(), 0);
+        QVERIFY(!p.characterRect(0).isNull());
+        QTRY_VERIFY(p.laidOut());
+        QCOMPARE(p.topRow(), 0);
     }
 
     void screenReadersReadTextLinesCaretAndSelection()

@@ -24,6 +24,7 @@
 #include "platform/TextPrinter.h"
 #include "reports/Catalogue.h"
 #include "reports/RequestBuilder.h"
+#include "save/ReportSaver.h"
 #include "transfer/ReportTransfer.h"
 
 #include <QApplication>
@@ -91,6 +92,7 @@ MainWindow::MainWindow(const Platform &platform, QWidget *parent)
     m_port->setObjectName(QStringLiteral("IPPort1"));
     m_transfer = new ReportTransfer(*this, *m_port, platform, [this] { return GetData(*this, m_servers); }, this);
     m_transfer->setDialogParent(this);
+    m_saver = std::make_unique<ReportSaver>(platform.saveChooser, *this);
 
     createActions();
     createMenus();
@@ -130,6 +132,9 @@ void MainWindow::createActions()
     m_getReportAction = action("mnuGetReport", tr("&Get Report"), Qt::CTRL | Qt::Key_G, [this] { m_transfer->toggle(); });
     m_cancelReportAction =
         action("mnuCancelReport", tr("Cancel &Report"), Qt::CTRL | Qt::Key_R, [this] { m_transfer->toggle(); });
+    // No shortcut: the menu's keys are all taken, and the item is reached by its access key.
+    m_saveAsAction = action("mnuSaveReportAs", tr("Save Report &As\u2026"), QKeySequence(),
+                            [this] { m_saver->save(this, m_output->content().pieces()); });
     m_printAction = action("mnuPrintReport", tr("&Print"), Qt::CTRL | Qt::Key_P, [this] { printReport(); });
     m_exitAction = action("mnuExit", tr("E&xit"), Qt::CTRL | Qt::Key_X, [this] { close(); });
     m_setupAction = action("mnuSetUp", tr("&Setup"), Qt::CTRL | Qt::Key_S, [this] { m_transfer->runSetup(); });
@@ -147,6 +152,8 @@ void MainWindow::createMenus()
     separator(file, "s");
     file->addAction(m_cancelReportAction);
     separator(file, "s1");
+    file->addAction(m_saveAsAction);
+    separator(file, "sSaveAs");
     file->addAction(m_printAction);
     separator(file, "s2");
     file->addAction(m_exitAction);

@@ -28,6 +28,7 @@ class KeyboardLocks;
 class OuterPlacement;
 class OutputPane;
 class ReportBox;
+class ReportSaver;
 class ReportTransfer;
 class SpinButton;
 class StatusTextPanel;
@@ -135,6 +136,7 @@ private:
 
     QAction *m_getReportAction = nullptr;
     QAction *m_cancelReportAction = nullptr;
+    QAction *m_saveAsAction = nullptr;
     QAction *m_printAction = nullptr;
     QAction *m_exitAction = nullptr;
     QAction *m_setupAction = nullptr;
@@ -144,6 +146,7 @@ private:
     IPPort *m_port = nullptr;
     ReportTransfer *m_transfer = nullptr;
     std::unique_ptr<CustomReports> m_customReports;
+    std::unique_ptr<ReportSaver> m_saver;
 };
 
 } // namespace skyvane

@@ -9,9 +9,11 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace skyvane {
 
@@ -68,8 +70,9 @@ void OutputPane::setText(const QByteArray &text)
     OutputPaneAccessible::textRemoving(this, 0, m_text.size());
     m_text.setText(text);
     m_caret = m_anchor = 0;
+    m_showingEnd = false;
+    setTopRowQuietly(0); // a new text starts at its top
     resetView();
-    verticalScrollBar()->setValue(0);
     OutputPaneAccessible::textInserted(this, 0, m_text.size());
 }
 
@@ -92,14 +95,26 @@ void OutputPane::resetView()
 }
 
 // One step of the work behind a new text: index a slice of it and lay out
-// the lines found. The first step also covers the first screen.
+// the lines found. The first step also covers the first screen. The top
+// line stays where it is, however many rows the lines above it turn out
+// to take.
 void OutputPane::continueIndex()
 {
+    const qsizetype top = topLine();
+    const qint64 into = topRow() - rowStartOf(top);
     const bool done = m_text.indexSome(indexStep);
-    buildRows(std::min(m_text.lineCount(), m_laidLines + rowStep));
-    const bool rowsDone = done && m_laidLines == m_text.lineCount();
-    updateScrollBar();
+    buildRows(m_laidLines + rowStep);
+    if (m_showingEnd && done) {
+        m_showingEnd = false;
+        settle(m_text.lineCount() - 1, std::numeric_limits<qint64>::max() / 2);
+    } else if (m_showingEnd) {
+        updateScrollBar();
+        setTopRowQuietly(verticalScrollBar()->maximum());
+    } else {
+        settle(top, into);
+    }
     viewport()->update();
+    const bool rowsDone = done && m_laidLines == m_text.lineCount();
     if (rowsDone)
         m_indexer.stop();
     else if (!m_indexer.isActive())
@@ -108,35 +123,70 @@ void OutputPane::continueIndex()
 
 void OutputPane::finishIndex()
 {
+    const qsizetype top = topLine();
+    const qint64 into = topRow() - rowStartOf(top);
     m_text.indexAll();
     buildRows(m_text.lineCount());
     m_indexer.stop();
-    updateScrollBar();
+    if (m_showingEnd) {
+        m_showingEnd = false;
+        settle(m_text.lineCount() - 1, std::numeric_limits<qint64>::max() / 2);
+    } else {
+        settle(top, into);
+    }
+    viewport()->update();
+}
+
+// The last line found may still grow while the index is built: it is laid
+// out once the index is complete.
+qsizetype OutputPane::layableLines() const
+{
+    return m_text.indexed() ? m_text.lineCount() : m_text.lineCount() - 1;
 }
 
 void OutputPane::forgetRowsFrom(qsizetype line)
 {
-    m_laidLines = std::min(m_laidLines, std::max<qsizetype>(0, line));
-    const auto from = std::lower_bound(m_wrapped.begin(), m_wrapped.end(), m_laidLines,
-                                       [](const Wrapped &w, qsizetype l) { return w.line < l; });
-    m_wrapped.erase(from, m_wrapped.end());
+    line = std::max<qsizetype>(0, line);
+    const auto from = [](std::deque<Wrapped> &list, qsizetype l) {
+        return std::lower_bound(list.begin(), list.end(), l, [](const Wrapped &w, qsizetype x) { return w.line < x; });
+    };
+    if (line <= m_windowFrom) {
+        m_windowFrom = m_windowTo = 0;
+        m_windowWrapped.clear();
+    } else if (line < m_windowTo) {
+        m_windowTo = line;
+        m_windowWrapped.erase(from(m_windowWrapped, line), m_windowWrapped.end());
+    }
+    m_laidLines = std::min(m_laidLines, line);
+    m_wrapped.erase(from(m_wrapped, m_laidLines), m_wrapped.end());
     if (m_wrapped.empty())
         m_wrapped.shrink_to_fit(); // a huge text's blocks go back at once
 }
 
-// Lays out lines into rows up to upToLine. A line no longer than a row
-// takes one row, which only its length and the tab list need to tell;
-// only the lines that wrap are remembered.
+qint64 OutputPane::extraAtEnd(const std::deque<Wrapped> &list) { return list.empty() ? 0 : list.back().extraThrough; }
+
+// Lays out lines into rows: the lines from the top up to upToLine. A line
+// no longer than a row takes one row, which only its length and the tab
+// list need to tell; only the lines that wrap are remembered. Reaching the
+// lines laid out around the screen joins them on.
 void OutputPane::buildRows(qsizetype upToLine)
 {
-    upToLine = std::min(upToLine, m_text.lineCount());
-    // The last line found so far may still grow while the index is built.
-    if (!m_text.indexed() && m_laidLines == m_text.lineCount())
-        forgetRowsFrom(m_laidLines - 1);
+    upToLine = std::min(upToLine, layableLines());
+    while (m_laidLines < upToLine) {
+        const bool window = m_windowTo > m_windowFrom;
+        const qsizetype stop = window ? std::min(upToLine, m_windowFrom) : upToLine;
+        layLines(m_wrapped, m_laidLines, stop, extraAtEnd(m_wrapped));
+        m_laidLines = stop;
+        if (window && m_laidLines == m_windowFrom)
+            mergeWindow();
+    }
+}
+
+void OutputPane::layLines(std::deque<Wrapped> &wrapped, qsizetype from, qsizetype to, qint64 extra) const
+{
     const std::deque<qsizetype> &tabs = m_text.tabLines();
-    auto tab = std::lower_bound(tabs.begin(), tabs.end(), m_laidLines);
-    qint64 extra = m_wrapped.empty() ? 0 : m_wrapped.back().extraThrough;
-    for (qsizetype line = m_laidLines; line < upToLine; ++line) {
+    auto tab = std::lower_bound(tabs.begin(), tabs.end(), from);
+    for (qsizetype line = from; line < to; ++line) {
         while (tab != tabs.end() && *tab < line)
             ++tab;
         const bool hasTab = tab != tabs.end() && *tab == line;
@@ -145,35 +195,147 @@ void OutputPane::buildRows(qsizetype upToLine)
         const qint64 rows = rowsOf(line);
         if (rows > 1) {
             extra += rows - 1;
-            m_wrapped.push_back({line, extra});
+            wrapped.push_back({line, extra});
         }
     }
-    m_laidLines = std::max(m_laidLines, upToLine);
+}
+
+void OutputPane::mergeWindow()
+{
+    const qint64 before = extraAtEnd(m_wrapped);
+    for (const Wrapped &w : m_windowWrapped)
+        m_wrapped.push_back({w.line, before + w.extraThrough});
+    m_laidLines = m_windowTo;
+    m_windowFrom = m_windowTo = 0;
+    m_windowWrapped.clear();
+}
+
+// Lays out the lines [from, to) now: as more of the lines from the top
+// when they follow on, else around the screen, apart from them.
+void OutputPane::layOut(qsizetype from, qsizetype to)
+{
+    const qsizetype layable = layableLines();
+    from = std::clamp<qsizetype>(from, 0, layable);
+    to = std::clamp<qsizetype>(to, from, layable);
+    if (from >= to)
+        return;
+    if (from <= m_laidLines) {
+        buildRows(to);
+        return;
+    }
+    if (m_windowTo == m_windowFrom || from < m_windowFrom || from > m_windowTo) {
+        m_windowWrapped.clear();
+        m_windowFrom = m_windowTo = from;
+    }
+    if (to > m_windowTo) {
+        layLines(m_windowWrapped, m_windowTo, to, extraAtEnd(m_windowWrapped));
+        m_windowTo = to;
+    }
+}
+
+bool OutputPane::isLaid(qsizetype line) const
+{
+    return line < m_laidLines || (line >= m_windowFrom && line < m_windowTo);
+}
+
+qint64 OutputPane::rowsIn(qsizetype line) const { return isLaid(line) ? rowsOf(line) : 1; }
+
+qint64 OutputPane::extraBefore(const std::deque<Wrapped> &list, qsizetype line)
+{
+    const auto it = std::lower_bound(list.begin(), list.end(), line,
+                                     [](const Wrapped &w, qsizetype l) { return w.line < l; });
+    return it == list.begin() ? 0 : (it - 1)->extraThrough;
+}
+
+// The line shown on row, where a line's first row is the line's number
+// plus the extra rows of the wrapped lines before it in list.
+qsizetype OutputPane::lineOfRowIn(const std::deque<Wrapped> &list, qint64 row)
+{
+    // The last wrapped line whose first row is at or before row.
+    const auto firstRow = [&list](size_t k) { return list[k].line + (k == 0 ? 0 : list[k - 1].extraThrough); };
+    size_t low = 0;
+    size_t high = list.size();
+    while (low < high) {
+        const size_t middle = (low + high) / 2;
+        if (firstRow(middle) <= row)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    if (low == 0)
+        return qsizetype(row);
+    const size_t k = low - 1;
+    const qint64 start = firstRow(k);
+    const qint64 end = start + 1 + list[k].extraThrough - (k == 0 ? 0 : list[k - 1].extraThrough);
+    return row < end ? list[k].line : list[k].line + 1 + qsizetype(row - end);
 }
 
 qint64 OutputPane::extraRowsBefore(qsizetype line) const
 {
-    const auto it = std::lower_bound(m_wrapped.begin(), m_wrapped.end(), line,
-                                     [](const Wrapped &w, qsizetype l) { return w.line < l; });
-    return it == m_wrapped.begin() ? 0 : (it - 1)->extraThrough;
+    if (line <= m_laidLines)
+        return extraBefore(m_wrapped, line);
+    return extraAtEnd(m_wrapped) + extraBefore(m_windowWrapped, line);
 }
 
 qint64 OutputPane::rowStartOf(qsizetype line) const { return line + extraRowsBefore(line); }
 
-qint64 OutputPane::totalRows() const { return rowStartOf(m_laidLines); }
+qint64 OutputPane::totalRows() const { return rowStartOf(m_text.lineCount()); }
 
-// A new width or font: the lines down to the bottom of the screen are laid
-// out again at once, keeping the top line on top; the rest follow in steps.
-void OutputPane::relayout()
+qsizetype OutputPane::lineOfRow(qint64 row) const
 {
-    const qsizetype top = topLine();
+    const qsizetype line = row < rowStartOf(m_laidLines) ? lineOfRowIn(m_wrapped, row)
+                                                         : lineOfRowIn(m_windowWrapped, row - extraAtEnd(m_wrapped));
+    return std::clamp<qsizetype>(line, 0, m_text.lineCount() - 1);
+}
+
+// A new width or font. The lines on screen are laid out again at once, and
+// the first step's worth from the top; the rest follow in steps. What was
+// in view stays in view: the caret's line when it was on screen, the end
+// when it was shown, else the top line on top.
+void OutputPane::relayout(qsizetype top, qint64 topCell, bool caretShown, bool atEnd)
+{
     forgetRowsFrom(0);
-    buildRows(top + 1 + visibleRows());
-    updateScrollBar();
-    verticalScrollBar()->setValue(int(std::min<qint64>(rowStartOf(std::min(top, std::max<qsizetype>(0, m_laidLines - 1))), INT_MAX)));
+    buildRows(rowStep);
+    settle(top, topCell / m_columns);
+    if (atEnd)
+        settle(m_text.lineCount() - 1, std::numeric_limits<qint64>::max() / 2);
+    if (caretShown)
+        ensureVisible(m_caret);
     viewport()->update();
-    if (m_laidLines < m_text.lineCount() && !m_indexer.isActive())
+    if (!m_text.indexed() || m_laidLines < m_text.lineCount())
         m_indexer.start();
+}
+
+// Lays out the lines the screen shows from the given line's row on, and
+// puts that row on top. Where the text ends before the screen is full, the
+// last rows are shown.
+void OutputPane::settle(qsizetype line, qint64 rowInLine)
+{
+    const QScopedValueRollback<bool> quiet(m_settling, true);
+    const qsizetype count = m_text.lineCount();
+    const int visible = visibleRows();
+    line = std::clamp<qsizetype>(line, 0, count - 1);
+    layOut(line, line + visible + 1);
+    updateScrollBar();
+    qint64 wanted = rowStartOf(line) + std::clamp<qint64>(rowInLine, 0, rowsIn(line) - 1);
+    if (wanted > verticalScrollBar()->maximum()) {
+        layOut(count - visible - 1, count);
+        updateScrollBar();
+        wanted = verticalScrollBar()->maximum();
+    }
+    setTopRowQuietly(wanted);
+}
+
+void OutputPane::setTopRowQuietly(qint64 row)
+{
+    const QScopedValueRollback<bool> quiet(m_settling, true);
+    verticalScrollBar()->setValue(int(std::clamp<qint64>(row, 0, INT_MAX)));
+}
+
+// The last row is on screen.
+bool OutputPane::showsEnd() const
+{
+    return m_showingEnd || (m_text.indexed() && topRow() + visibleRows() >= totalRows());
 }
 
 void OutputPane::updateMetrics()
@@ -188,6 +350,7 @@ void OutputPane::updateMetrics()
 
 void OutputPane::updateScrollBar()
 {
+    const QScopedValueRollback<bool> quiet(m_settling, true);
     const qint64 rows = totalRows();
     QScrollBar *bar = verticalScrollBar();
     const int visible = visibleRows();
@@ -204,87 +367,61 @@ int OutputPane::visibleRows() const
 
 qsizetype OutputPane::topLine() const { return lineOfRow(topRow()); }
 
-bool OutputPane::lineHasTab(qsizetype line) const { return m_text.hasTab(line); }
-
-qint64 OutputPane::cellsOf(qsizetype line) const
+OutputPane::Span OutputPane::spanOf(qsizetype line) const
 {
-    const qsizetype length = m_text.lineEnd(line) - m_text.lineStart(line);
-    if (!lineHasTab(line))
-        return length;
-    return cellOf(line, m_text.lineEnd(line));
+    return {m_text.lineStart(line), m_text.lineEnd(line), m_text.lineNext(line), m_text.hasTab(line)};
 }
 
-qint64 OutputPane::rowsOf(qsizetype line) const
+qint64 OutputPane::cellsOf(const Span &span) const
 {
-    const qint64 cells = cellsOf(line);
+    return span.tab ? cellOf(span, span.end) : span.end - span.start;
+}
+
+qint64 OutputPane::rowsOf(const Span &span) const
+{
+    const qint64 cells = cellsOf(span);
     return std::max<qint64>(1, (cells + m_columns - 1) / m_columns);
 }
 
 // The cell (column counted along the unwrapped line) at which the byte at
 // offset is drawn.
-qint64 OutputPane::cellOf(qsizetype line, qsizetype offset) const
+qint64 OutputPane::cellOf(const Span &span, qsizetype offset) const
 {
-    const qsizetype start = m_text.lineStart(line);
-    offset = std::clamp(offset, start, m_text.lineEnd(line));
-    if (!lineHasTab(line))
-        return offset - start;
-    const QByteArray bytes = m_text.lineBytes(line);
+    offset = std::clamp(offset, span.start, span.end);
+    if (!span.tab)
+        return offset - span.start;
+    const QByteArray bytes = m_text.span(span.start, offset);
     qint64 cell = 0;
-    for (qsizetype i = 0; i < offset - start; ++i)
-        cell = bytes[i] == '\t' ? (cell / tabColumns + 1) * tabColumns : cell + 1;
+    for (const char byte : bytes)
+        cell = byte == '\t' ? (cell / tabColumns + 1) * tabColumns : cell + 1;
     return cell;
 }
 
-qsizetype OutputPane::offsetAtCell(qsizetype line, qint64 cell) const
+qsizetype OutputPane::offsetAtCell(const Span &span, qint64 cell) const
 {
-    const qsizetype start = m_text.lineStart(line);
-    const qsizetype end = m_text.lineEnd(line);
-    if (!lineHasTab(line))
-        return start + std::clamp<qint64>(cell, 0, end - start);
-    const QByteArray bytes = m_text.lineBytes(line);
+    if (!span.tab)
+        return span.start + std::clamp<qint64>(cell, 0, span.end - span.start);
+    const QByteArray bytes = m_text.span(span.start, span.end);
     qint64 at = 0;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const qint64 next = bytes[i] == '\t' ? (at / tabColumns + 1) * tabColumns : at + 1;
         if (cell < next)
-            return start + i + (cell - at > (next - at) / 2 ? 1 : 0);
+            return span.start + i + (cell - at > (next - at) / 2 ? 1 : 0);
         at = next;
     }
-    return end;
+    return span.end;
 }
 
-qsizetype OutputPane::lineOfRow(qint64 row) const
+// Where the row ends: at the next row's first byte, or after the line end.
+qsizetype OutputPane::rowEnd(const Span &span, qint64 rowInLine) const
 {
-    if (m_laidLines == 0)
-        return 0;
-    // The last wrapped line whose first row is at or before row.
-    const auto firstRow = [this](size_t k) {
-        return m_wrapped[k].line + (k == 0 ? 0 : m_wrapped[k - 1].extraThrough);
-    };
-    size_t low = 0;
-    size_t high = m_wrapped.size();
-    while (low < high) {
-        const size_t middle = (low + high) / 2;
-        if (firstRow(middle) <= row)
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    qsizetype line = qsizetype(row);
-    if (low > 0) {
-        const size_t k = low - 1;
-        const qint64 start = firstRow(k);
-        const qint64 end = start + 1 + m_wrapped[k].extraThrough - (k == 0 ? 0 : m_wrapped[k - 1].extraThrough);
-        line = row < end ? m_wrapped[k].line : m_wrapped[k].line + 1 + qsizetype(row - end);
-    }
-    return std::clamp<qsizetype>(line, 0, m_laidLines - 1);
+    return rowInLine >= rowsOf(span) - 1 ? span.next : offsetAtCell(span, (rowInLine + 1) * m_columns);
 }
 
 qint64 OutputPane::rowOf(qsizetype offset) const
 {
     const qsizetype line = m_text.lineAt(offset);
-    if (line >= m_laidLines)
-        return totalRows();
-    const qint64 row = std::min(cellOf(line, offset) / m_columns, rowsOf(line) - 1);
+    const qint64 row = isLaid(line) ? std::min(cellOf(line, offset) / m_columns, rowsOf(line) - 1) : 0;
     return rowStartOf(line) + row;
 }
 
@@ -292,31 +429,30 @@ qint64 OutputPane::columnOf(qsizetype offset) const
 {
     const qsizetype line = m_text.lineAt(offset);
     const qint64 cell = cellOf(line, offset);
-    const qint64 row = std::min(cell / m_columns, rowsOf(line) - 1);
+    const qint64 row = std::min(cell / m_columns, rowsIn(line) - 1);
     return cell - row * m_columns;
 }
 
 qsizetype OutputPane::offsetAtRowColumn(qint64 row, qint64 column) const
 {
-    if (m_laidLines == 0)
-        return 0;
     row = std::clamp<qint64>(row, 0, totalRows() - 1);
     const qsizetype line = lineOfRow(row);
     const qint64 rowInLine = row - rowStartOf(line);
-    const bool lastRow = rowInLine == rowsOf(line) - 1;
+    const bool lastRow = rowInLine >= rowsIn(line) - 1;
     // Off the end of a wrapped row the caret goes to that row's last character.
     const qint64 limit = lastRow ? column : std::min(column, m_columns - 1);
     return offsetAtCell(line, rowInLine * m_columns + std::max<qint64>(0, limit));
 }
 
-QString OutputPane::rowText(qsizetype line, qint64 rowInLine) const
+QString OutputPane::rowText(const Span &span, qint64 rowInLine) const
 {
-    const QByteArray bytes = m_text.lineBytes(line);
     const qint64 from = rowInLine * m_columns;
-    if (!lineHasTab(line))
-        return QString::fromLatin1(bytes.mid(from, m_columns));
+    if (!span.tab) {
+        const qsizetype start = span.start + std::min<qint64>(from, span.end - span.start);
+        return QString::fromLatin1(m_text.span(start, std::min<qint64>(start + m_columns, span.end)));
+    }
     QString cells;
-    for (const char byte : bytes) {
+    for (const char byte : m_text.span(span.start, span.end)) {
         if (byte == '\t')
             cells += QString(tabColumns - cells.size() % tabColumns, QLatin1Char(' '));
         else
@@ -325,40 +461,126 @@ QString OutputPane::rowText(qsizetype line, qint64 rowInLine) const
     return cells.mid(from, m_columns);
 }
 
+// The rows on screen, one more than fit (the last may show in part).
+std::vector<OutputPane::ScreenRow> OutputPane::screenRows() const
+{
+    if (m_showingEnd)
+        return endRows();
+    std::vector<ScreenRow> rows;
+    const qint64 top = topRow();
+    const qint64 total = totalRows();
+    for (qint64 row = top; row < total && row <= top + visibleRows(); ++row) {
+        const qsizetype line = lineOfRow(row);
+        rows.push_back({spanOf(line), row - rowStartOf(line)});
+    }
+    return rows;
+}
+
+// The last screen of the text, found from its end by scanning back, so that
+// it can be shown before the index has reached it.
+std::vector<OutputPane::ScreenRow> OutputPane::endRows() const
+{
+    const int visible = visibleRows();
+    std::vector<ScreenRow> rows;
+    qsizetype next = m_text.size();
+    qsizetype start = m_text.scanLineStart(next);
+    Span span{start, next, next, false};
+    for (;;) {
+        span.tab = std::memchr(m_text.span(span.start, span.end).constData(), '\t', size_t(span.end - span.start));
+        if (span.end == span.start)
+            span.tab = false;
+        for (qint64 r = rowsOf(span) - 1; r >= 0 && qsizetype(rows.size()) < visible; --r)
+            rows.push_back({span, r});
+        if (qsizetype(rows.size()) >= visible || span.start == 0)
+            break;
+        // The line before: its line end is CR LF, a lone CR or a lone LF.
+        const qsizetype before = span.start;
+        const bool pair = before >= 2 && m_text.at(before - 1) == '\n' && m_text.at(before - 2) == '\r';
+        const qsizetype end = before - (pair ? 2 : 1);
+        span = {m_text.scanLineStart(end), end, before, false};
+    }
+    std::reverse(rows.begin(), rows.end());
+    return rows;
+}
+
+// The end row that shows offset, or none.
+const OutputPane::ScreenRow *OutputPane::endRowOf(const std::vector<ScreenRow> &rows, qsizetype offset) const
+{
+    for (const ScreenRow &row : rows) {
+        if (offset < row.span.start || (offset >= row.span.next && row.span.next < m_text.size()))
+            continue;
+        const qint64 r = std::min(cellOf(row.span, offset) / m_columns, rowsOf(row.span) - 1);
+        if (r == row.rowInLine)
+            return &row;
+    }
+    return nullptr;
+}
+
 QPoint OutputPane::contentOrigin() const { return {margin, margin}; }
 
 QRect OutputPane::characterRect(qsizetype offset) const
 {
-    const qint64 row = rowOf(offset) - topRow();
+    qint64 row = 0;
+    qint64 column = 0;
+    if (m_showingEnd) {
+        const std::vector<ScreenRow> rows = endRows();
+        const ScreenRow *at = endRowOf(rows, offset);
+        if (!at)
+            return {};
+        row = at - rows.data();
+        column = cellOf(at->span, offset) - at->rowInLine * m_columns;
+    } else {
+        if (offset > m_text.indexedTo())
+            return {};
+        row = rowOf(offset) - topRow();
+        column = columnOf(offset);
+    }
     if (row < 0 || row > visibleRows())
         return {};
-    const qreal x = contentOrigin().x() + columnOf(offset) * m_cellWidth;
+    const qreal x = contentOrigin().x() + column * m_cellWidth;
     const QRect inViewport(int(x), contentOrigin().y() + int(row) * m_rowHeight, int(std::ceil(m_cellWidth)), m_rowHeight);
     return inViewport.translated(viewport()->pos());
 }
 
 void OutputPane::rowSpan(qsizetype offset, qsizetype *start, qsizetype *end) const
 {
+    if (m_showingEnd) {
+        const std::vector<ScreenRow> rows = endRows();
+        if (const ScreenRow *at = endRowOf(rows, offset)) {
+            *start = at->rowInLine > 0 ? offsetAtCell(at->span, at->rowInLine * m_columns) : at->span.start;
+            *end = rowEnd(at->span, at->rowInLine);
+            return;
+        }
+    }
     const qsizetype line = m_text.lineAt(offset);
     *start = m_text.lineStart(line);
     *end = m_text.lineNext(line);
-    if (line >= m_laidLines)
+    if (!isLaid(line))
         return;
-    const qint64 rows = rowsOf(line);
-    const qint64 row = std::min(cellOf(line, offset) / m_columns, rows - 1);
+    const Span span = spanOf(line);
+    const qint64 row = std::min(cellOf(span, offset) / m_columns, rowsOf(span) - 1);
     if (row > 0)
-        *start = offsetAtCell(line, row * m_columns);
-    if (row < rows - 1)
-        *end = offsetAtCell(line, (row + 1) * m_columns);
+        *start = offsetAtCell(span, row * m_columns);
+    *end = rowEnd(span, row);
 }
 
 qsizetype OutputPane::offsetAt(const QPoint &panePoint) const
 {
     const QPoint point = panePoint - viewport()->pos() - contentOrigin();
-    const qint64 row = topRow() + (point.y() < 0 ? -1 : point.y() / m_rowHeight);
     const qint64 column = qint64(std::max<qreal>(0, point.x() / m_cellWidth + 0.5));
-    if (row >= (totalRows()))
-        return m_text.indexed() ? m_text.size() : m_text.lineStart(m_laidLines - 1);
+    const qint64 onScreen = point.y() < 0 ? -1 : point.y() / m_rowHeight;
+    if (m_showingEnd) {
+        const std::vector<ScreenRow> rows = endRows();
+        if (rows.empty() || onScreen >= qint64(rows.size()))
+            return m_text.size();
+        const ScreenRow &at = rows[size_t(std::max<qint64>(0, onScreen))];
+        const bool lastRow = at.rowInLine == rowsOf(at.span) - 1;
+        const qint64 limit = lastRow ? column : std::min(column, m_columns - 1);
+        return snap(offsetAtCell(at.span, at.rowInLine * m_columns + limit));
+    }
+    const qint64 row = topRow() + onScreen;
+    if (row >= totalRows())
+        return m_text.indexed() ? m_text.size() : m_text.lineStart(m_text.lineCount() - 1);
     return snap(offsetAtRowColumn(row, column));
 }
 
@@ -369,28 +591,22 @@ void OutputPane::paintEvent(QPaintEvent *)
     const QPalette &colours = palette();
     const qsizetype selFrom = selectionStart();
     const qsizetype selTo = selectionEnd();
-    const int rows = visibleRows() + 1;
-    const qint64 top = topRow();
-    for (int i = 0; i < rows; ++i) {
-        const qint64 row = top + i;
-        if (row >= totalRows())
-            break;
-        const qsizetype line = lineOfRow(row);
-        const qint64 rowInLine = row - rowStartOf(line);
-        const QString text = rowText(line, rowInLine);
-        const int y = contentOrigin().y() + i * m_rowHeight;
+    const std::vector<ScreenRow> rows = screenRows();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Span &span = rows[i].span;
+        const qint64 rowInLine = rows[i].rowInLine;
+        const QString text = rowText(span, rowInLine);
+        const int y = contentOrigin().y() + int(i) * m_rowHeight;
         const QPointF baseline(contentOrigin().x(), y + m_ascent);
 
         // The selected part of this row, in columns.
-        const qsizetype rowFrom = offsetAtCell(line, rowInLine * m_columns);
-        const qsizetype rowTo = rowInLine == rowsOf(line) - 1 ? m_text.lineNext(line)
-                                                              : offsetAtCell(line, (rowInLine + 1) * m_columns);
+        const qsizetype rowFrom = offsetAtCell(span, rowInLine * m_columns);
+        const qsizetype rowTo = rowEnd(span, rowInLine);
         QRectF selected;
         if (selFrom < rowTo && selTo > rowFrom) {
             const qint64 rowCell = rowInLine * m_columns;
-            const qint64 c0 = std::max<qint64>(0, cellOf(line, std::max(selFrom, rowFrom)) - rowCell);
-            qint64 c1 = selTo >= rowTo ? text.size() + (selTo > m_text.lineEnd(line) ? 1 : 0)
-                                       : cellOf(line, selTo) - rowCell;
+            const qint64 c0 = std::max<qint64>(0, cellOf(span, std::max(selFrom, rowFrom)) - rowCell);
+            qint64 c1 = selTo >= rowTo ? text.size() + (selTo > span.end ? 1 : 0) : cellOf(span, selTo) - rowCell;
             c1 = std::max(c1, c0);
             selected = QRectF(contentOrigin().x() + c0 * m_cellWidth, y, (c1 - c0) * m_cellWidth, m_rowHeight);
         }
@@ -415,25 +631,69 @@ void OutputPane::paintEvent(QPaintEvent *)
 
 void OutputPane::resizeEvent(QResizeEvent *event)
 {
+    // What was in view, told before the new size is taken in.
+    const qsizetype top = topLine();
+    const qint64 topCell = (topRow() - rowStartOf(top)) * m_columns;
+    const qint64 caretRow = m_showingEnd ? -1 : rowOf(m_caret);
+    const bool caretShown = m_showingEnd || (caretRow >= topRow() && caretRow < topRow() + visibleRows());
+    const bool atEnd = showsEnd();
     QAbstractScrollArea::resizeEvent(event);
     const qint64 before = m_columns;
     updateMetrics();
-    if (m_columns != before)
-        relayout();
+    if (m_showingEnd && m_columns != before) {
+        // The last rows are drawn at the new width; the rows from the top
+        // are laid out again in steps.
+        forgetRowsFrom(0);
+        m_indexer.start();
+        viewport()->update();
+    } else if (m_showingEnd)
+        viewport()->update();
+    else if (m_columns != before)
+        relayout(top, topCell, caretShown, atEnd);
     else
-        updateScrollBar();
+        settle(atEnd ? m_text.lineCount() - 1 : top,
+               atEnd ? std::numeric_limits<qint64>::max() / 2 : topCell / m_columns);
 }
 
 void OutputPane::changeEvent(QEvent *event)
 {
-    QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
+        const qsizetype top = topLine();
+        const qint64 topCell = (topRow() - rowStartOf(top)) * m_columns;
+        const qint64 caretRow = m_showingEnd ? -1 : rowOf(m_caret);
+        const bool caretShown = m_showingEnd || (caretRow >= topRow() && caretRow < topRow() + visibleRows());
+        const bool atEnd = showsEnd();
+        QAbstractScrollArea::changeEvent(event);
         updateMetrics();
-        relayout();
+        if (m_showingEnd) {
+            forgetRowsFrom(0);
+            m_indexer.start();
+        } else {
+            relayout(top, topCell, caretShown, atEnd);
+        }
+        viewport()->update();
+        return;
     }
+    QAbstractScrollArea::changeEvent(event);
 }
 
-void OutputPane::scrollContentsBy(int, int) { viewport()->update(); }
+// The scroll bar was moved (by the person, or by keys): lay out what it
+// shows. Moved away from the last rows drawn before the index reached them,
+// the index is finished first, so that the move counts from the end.
+void OutputPane::scrollContentsBy(int, int)
+{
+    if (!m_settling) {
+        if (m_showingEnd) {
+            const qint64 fromEnd = verticalScrollBar()->maximum() - topRow();
+            finishIndex();
+            setTopRowQuietly(verticalScrollBar()->maximum() - fromEnd);
+        }
+        const qint64 row = topRow();
+        const qsizetype line = lineOfRow(row);
+        settle(line, row - rowStartOf(line));
+    }
+    viewport()->update();
+}
 
 void OutputPane::placeCaretAfterFirstCharacter()
 {
@@ -528,22 +788,63 @@ void OutputPane::copyToSelectionClipboard() const
         clipboard->setText(QString::fromLatin1(selectedBytes()), QClipboard::Selection);
 }
 
+// Makes sure that the line holding offset is indexed. An offset among the
+// last rows of a text still being indexed is shown from the end at once
+// instead (false), while the index goes on in steps.
+bool OutputPane::reachIndex(qsizetype offset)
+{
+    if (m_text.indexed() || offset < m_text.lineStart(m_text.lineCount() - 1))
+        return true;
+    const std::vector<ScreenRow> rows = endRows();
+    if (!rows.empty() && offset >= offsetAtCell(rows.front().span, rows.front().rowInLine * m_columns)) {
+        m_showingEnd = true;
+        updateScrollBar();
+        setTopRowQuietly(verticalScrollBar()->maximum());
+        viewport()->update();
+        if (!m_indexer.isActive())
+            m_indexer.start();
+        return false;
+    }
+    while (!m_text.indexed() && offset >= m_text.lineStart(m_text.lineCount() - 1))
+        m_text.indexSome(indexStep);
+    return true;
+}
+
 void OutputPane::ensureVisible(qsizetype offset)
 {
-    if (m_text.lineAt(offset) >= m_laidLines - 1 && !laidOut())
-        finishIndex();
+    if (!reachIndex(offset))
+        return;
+    if (m_showingEnd) {
+        m_showingEnd = false;
+        updateScrollBar();
+    }
+    const qsizetype line = m_text.lineAt(offset);
+    const int visible = visibleRows();
+    const qsizetype top = topLine();
+    const qint64 rowInLine = std::min(cellOf(line, offset) / m_columns, rowsOf(line) - 1);
     const qint64 row = rowOf(offset);
-    QScrollBar *bar = verticalScrollBar();
-    if (row < bar->value())
-        bar->setValue(int(row));
-    else if (row >= bar->value() + visibleRows())
-        bar->setValue(int(row - visibleRows() + 1));
+    if (line < top || (isLaid(line) && row < topRow())) {
+        settle(line, rowInLine);
+    } else if (!isLaid(line) || row >= topRow() + visible) {
+        // Onto the last row of the screen, the lines above it laid out first.
+        layOut(line - visible, line + 1);
+        const qint64 newTop = rowOf(offset) - visible + 1;
+        const qsizetype topLineNow = lineOfRow(newTop);
+        settle(topLineNow, newTop - rowStartOf(topLineNow));
+    }
+    viewport()->update();
 }
 
 qsizetype OutputPane::moveByRows(qsizetype offset, qint64 rows)
 {
     if (m_wantedColumn < 0)
         m_wantedColumn = columnOf(offset);
+    // The lines passed over are laid out, so the move counts their rows.
+    const qsizetype line = m_text.lineAt(offset);
+    const qsizetype top = topLine();
+    const qint64 into = topRow() - rowStartOf(top);
+    layOut(rows < 0 ? line + rows : line, rows < 0 ? line + 1 : line + rows + 1);
+    settle(top, into);
     const qint64 row = rowOf(offset) + rows;
     if (row < 0)
         return 0;
@@ -564,6 +865,11 @@ void OutputPane::keyPressEvent(QKeyEvent *event)
     }
     const bool extend = event->modifiers() & Qt::ShiftModifier;
     const bool control = event->modifiers() & Qt::ControlModifier;
+    // Moving by rows from the last rows drawn before the index reached
+    // them needs the rows above: the index is finished first.
+    const bool byRows = event->key() != Qt::Key_Left && event->key() != Qt::Key_Right;
+    if (m_showingEnd && byRows && !control)
+        finishIndex();
     const qint64 page = visibleRows();
     qsizetype target = m_caret;
     bool vertical = false;
@@ -605,8 +911,7 @@ void OutputPane::keyPressEvent(QKeyEvent *event)
         break;
     case Qt::Key_End:
         if (control) {
-            finishIndex();
-            target = m_text.size();
+            target = m_text.size(); // shown at once, also before the index reaches it
         } else {
             target = offsetAtRowColumn(rowOf(m_caret), m_columns);
         }

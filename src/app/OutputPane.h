@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QTimer>
 #include <deque>
+#include <vector>
 
 namespace skyvane {
 
@@ -17,6 +18,12 @@ namespace skyvane {
 // last column, and a tab advances to the next multiple of eight columns.
 // Positions (caret, selection) are byte offsets; the caret never stands
 // between the CR and the LF of a pair.
+//
+// A huge text is indexed and laid out into rows in steps, from the top. The
+// lines on screen are always laid out at once, even far below the steps
+// (a new width deep in the text, Ctrl+End): until the steps reach them,
+// every line between counts as one row, so the scroll bar's range and
+// place are estimates that the steps correct while the top line stays put.
 class OutputPane : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -54,7 +61,8 @@ public:
     // line end, or one row of a wrapped line (a whole line until it is laid out).
     void rowSpan(qsizetype offset, qsizetype *start, qsizetype *end) const;
     void ensureVisible(qsizetype offset);
-    // Finishes the line index at once (it is otherwise completed in steps).
+    // Finishes the line index and the layout at once (they are otherwise
+    // completed in steps).
     void finishIndex();
     // Every line is indexed and laid out into rows.
     bool laidOut() const { return !m_indexer.isActive(); }
@@ -75,32 +83,65 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
-    struct Place {
+    // A line's bytes: [start, end) its own, [end, next) its line end.
+    struct Span {
+        qsizetype start;
+        qsizetype end;
+        qsizetype next;
+        bool tab;
+    };
+    // One row on screen: a line, or a part of a wrapped one.
+    struct ScreenRow {
+        Span span;
+        qint64 rowInLine;
+    };
+    struct Wrapped {
         qsizetype line;
-        qint64 cell;
+        qint64 extraThrough;
     };
 
     void resetView();
     void continueIndex();
+    qsizetype layableLines() const;
     void buildRows(qsizetype upToLine);
+    void layLines(std::deque<Wrapped> &wrapped, qsizetype from, qsizetype to, qint64 extra) const;
+    static qint64 extraAtEnd(const std::deque<Wrapped> &list);
+    static qint64 extraBefore(const std::deque<Wrapped> &list, qsizetype line);
+    static qsizetype lineOfRowIn(const std::deque<Wrapped> &list, qint64 row);
+    void layOut(qsizetype from, qsizetype to);
+    void mergeWindow();
     void forgetRowsFrom(qsizetype line);
+    bool isLaid(qsizetype line) const;
+    qint64 rowsIn(qsizetype line) const;
     qint64 extraRowsBefore(qsizetype line) const;
     qint64 rowStartOf(qsizetype line) const;
     qint64 totalRows() const;
-    void relayout();
+    void relayout(qsizetype top, qint64 topCell, bool caretShown, bool atEnd);
+    void settle(qsizetype line, qint64 rowInLine);
+    void setTopRowQuietly(qint64 row);
+    bool showsEnd() const;
     void updateScrollBar();
     void updateMetrics();
 
-    bool lineHasTab(qsizetype line) const;
-    qint64 cellsOf(qsizetype line) const;
-    qint64 rowsOf(qsizetype line) const;
-    qint64 cellOf(qsizetype line, qsizetype offset) const;
-    qsizetype offsetAtCell(qsizetype line, qint64 cell) const;
+    Span spanOf(qsizetype line) const;
+    std::vector<ScreenRow> screenRows() const;
+    std::vector<ScreenRow> endRows() const;
+    bool reachIndex(qsizetype offset);
+    const ScreenRow *endRowOf(const std::vector<ScreenRow> &rows, qsizetype offset) const;
+    qint64 cellsOf(const Span &span) const;
+    qint64 rowsOf(const Span &span) const;
+    qint64 cellOf(const Span &span, qsizetype offset) const;
+    qsizetype offsetAtCell(const Span &span, qint64 cell) const;
+    QString rowText(const Span &span, qint64 rowInLine) const;
+    qsizetype rowEnd(const Span &span, qint64 rowInLine) const;
+
+    qint64 rowsOf(qsizetype line) const { return rowsOf(spanOf(line)); }
+    qint64 cellOf(qsizetype line, qsizetype offset) const { return cellOf(spanOf(line), offset); }
+    qsizetype offsetAtCell(qsizetype line, qint64 cell) const { return offsetAtCell(spanOf(line), cell); }
     qint64 rowOf(qsizetype offset) const;
     qsizetype lineOfRow(qint64 row) const;
     qsizetype offsetAtRowColumn(qint64 row, qint64 column) const;
     qint64 columnOf(qsizetype offset) const;
-    QString rowText(qsizetype line, qint64 rowInLine) const;
 
     qsizetype previousPosition(qsizetype offset) const;
     qsizetype nextPosition(qsizetype offset) const;
@@ -113,15 +154,18 @@ private:
     QPoint contentOrigin() const;
 
     PaneText m_text;
-    // The lines laid out into rows so far, and among them those that take
-    // more than one row, each with the extra rows of it and all before it
-    // (kept in blocks, so that growing it never moves what is there).
-    struct Wrapped {
-        qsizetype line;
-        qint64 extraThrough;
-    };
+    // The lines laid out into rows from the top so far, and among them those
+    // that take more than one row, each with the extra rows of it and all
+    // before it (kept in blocks, so that growing it never moves what is
+    // there). Apart from them, the lines [m_windowFrom, m_windowTo) around
+    // the screen, their extra rows counted from m_windowFrom.
     qsizetype m_laidLines = 0;
     std::deque<Wrapped> m_wrapped;
+    qsizetype m_windowFrom = 0;
+    qsizetype m_windowTo = 0;
+    std::deque<Wrapped> m_windowWrapped;
+    bool m_settling = false;  // the pane itself moves the scroll bar
+    bool m_showingEnd = false; // the last rows, drawn before the index reaches them
     qsizetype m_caret = 0;
     qsizetype m_anchor = 0;
     qint64 m_wantedColumn = -1; // kept while moving up and down

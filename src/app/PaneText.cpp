@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace skyvane {
 
@@ -52,6 +53,15 @@ QByteArray PaneText::bytes() const
     if (m_pieces.size() == 1)
         return m_pieces.front().bytes;
     return mid(0, m_size);
+}
+
+QList<QByteArray> PaneText::pieces() const
+{
+    QList<QByteArray> result;
+    result.reserve(m_pieces.size());
+    for (const Piece &piece : m_pieces)
+        result.append(piece.bytes);
+    return result;
 }
 
 const PaneText::Piece &PaneText::pieceAt(qsizetype offset) const
@@ -154,16 +164,33 @@ qsizetype PaneText::lineAt(qsizetype offset) const
     return qsizetype(it - m_starts.begin()) - 1;
 }
 
-QByteArray PaneText::lineBytes(qsizetype line) const
+QByteArray PaneText::lineBytes(qsizetype line) const { return span(lineStart(line), lineEnd(line)); }
+
+QByteArray PaneText::span(qsizetype from, qsizetype to) const
 {
-    const qsizetype from = lineStart(line);
-    const qsizetype length = lineEnd(line) - from;
-    if (length <= 0)
+    if (to <= from)
         return {};
     const Piece &piece = pieceAt(from);
-    if (from + length <= piece.from + piece.bytes.size())
-        return QByteArray::fromRawData(piece.bytes.constData() + (from - piece.from), length);
-    return mid(from, length);
+    if (to <= piece.from + piece.bytes.size())
+        return QByteArray::fromRawData(piece.bytes.constData() + (from - piece.from), to - from);
+    return mid(from, to - from);
+}
+
+qsizetype PaneText::scanLineStart(qsizetype offset) const
+{
+    offset = std::clamp<qsizetype>(offset, 0, m_size);
+    while (offset > 0) {
+        const Piece &piece = pieceAt(offset - 1);
+        const char *base = piece.bytes.constData();
+        const size_t length = size_t(offset - piece.from);
+        const auto *lf = static_cast<const char *>(memrchr(base, '\n', length));
+        const auto *cr = static_cast<const char *>(memrchr(base, '\r', length));
+        const char *last = std::max(lf, cr, std::less<>());
+        if (last)
+            return piece.from + (last - base) + 1;
+        offset = piece.from;
+    }
+    return 0;
 }
 
 } // namespace skyvane

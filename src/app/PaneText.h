@@ -25,12 +25,16 @@ public:
     // The whole text as one byte array (a copy when it is in pieces).
     QByteArray bytes() const;
     QByteArray mid(qsizetype from, qsizetype length) const;
+    // The pieces the text was given in, in order (shared, not copied).
+    QList<QByteArray> pieces() const;
     char at(qsizetype offset) const;
 
     // Indexes up to about this many more bytes; true when the index is complete.
     bool indexSome(qsizetype byteBudget);
     void indexAll() { indexSome(m_size); }
     bool indexed() const { return m_indexedTo == m_size; }
+    // Bytes scanned so far: lines are known up to here.
+    qsizetype indexedTo() const { return m_indexedTo; }
 
     // Lines found so far (all of them once indexed()).
     qsizetype lineCount() const { return qsizetype(m_starts.size()); }
@@ -49,6 +53,11 @@ public:
     // The line's own bytes, without its line end. Points into the text where
     // it can; valid until the text changes.
     QByteArray lineBytes(qsizetype line) const;
+    // The bytes [from, to), pointing into the text where they lie in one piece.
+    QByteArray span(qsizetype from, qsizetype to) const;
+    // Where the line that goes on at offset starts: after the last CR or LF
+    // before offset, found by scanning back, so also where nothing is indexed.
+    qsizetype scanLineStart(qsizetype offset) const;
 
 private:
     struct Piece {

@@ -9,12 +9,14 @@ class Clock;
 class Launcher;
 class ProgramEnd;
 class Prompter;
+class SaveChooser;
 class TextPrinter;
 
 // What the program asks of the machine and of the person at it. The
 // program's own services are built on these; tests put in their own.
 struct Platform {
     Prompter *prompter = nullptr;
+    SaveChooser *saveChooser = nullptr;
     Launcher *launcher = nullptr;
     TextPrinter *printer = nullptr;
     Clock *clock = nullptr;

@@ -2,12 +2,15 @@
 
 #include "platform/Launcher.h"
 #include "platform/ProgramEnd.h"
+#include "platform/SaveChooser.h"
 #include "platform/TextPrinter.h"
 
 #include <QByteArray>
 #include <QList>
+#include <QQueue>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace skyvane::test {
 
@@ -54,6 +57,22 @@ class RecordingProgramEnd : public ProgramEnd {
 public:
     QList<int> ends;
     void endNow(int exitCode) override { ends.append(exitCode); }
+};
+
+// Answers the file dialog from a script (Cancel when the script is empty)
+// and records the file each time suggested.
+class ScriptedSaveChooser : public SaveChooser {
+public:
+    QQueue<std::optional<QString>> answers;
+    QStringList suggested;
+    QStringList titles;
+
+    std::optional<QString> chooseSaveFile(QWidget *, const QString &title, const QString &suggestedPath) override
+    {
+        titles.append(title);
+        suggested.append(suggestedPath);
+        return answers.isEmpty() ? std::nullopt : answers.dequeue();
+    }
 };
 
 } // namespace skyvane::test

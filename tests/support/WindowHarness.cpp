@@ -12,6 +12,7 @@ WindowHarness::WindowHarness(const QString &settingsRoot, QDate today)
     // The store lives in the user's configuration folder.
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(settingsRoot));
     platform.prompter = &prompter;
+    platform.saveChooser = &saveChooser;
     platform.launcher = &launcher;
     platform.printer = &printer;
     platform.clock = &clock;

@@ -35,6 +35,7 @@ public:
 
     Platform platform;
     ScriptedPrompter prompter;
+    ScriptedSaveChooser saveChooser;
     RecordingLauncher launcher;
     RecordingPrinter printer;
     FixedClock clock;

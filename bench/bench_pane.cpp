@@ -1,0 +1,185 @@
+// The text pane alone with a 500 MB report: how long the window stops when
+// it is resized at the end of the report (narrower, then wider again), and
+// on Ctrl+End pressed right after the report has come, with report lines of
+// 70 and of 83 characters (the second wrap in the default window). Each
+// case is run in rounds whose order turns by one each round; every figure
+// is the median (smallest..largest) of the rounds.
+//
+//   bench_pane [MB]        the report's size, 500 unless given
+
+#include "BenchFigures.h"
+#include "app/Fonts.h"
+#include "app/OutputPane.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QMap>
+#include <QScrollBar>
+#include <QTest>
+#include <cstdio>
+
+using namespace skyvane;
+using namespace skyvane::bench;
+
+namespace {
+
+constexpr int wide = 640; // about the default window's pane
+constexpr int narrow = 560;
+constexpr int height = 300;
+
+QByteArray reportText(qint64 size, int lineBytes)
+{
+    const int shown = lineBytes - 2;
+    QByteArray line(shown, 'x');
+    for (int i = 0; i < shown; ++i)
+        line[i] = char(0x20 + (i * 7) % 0x5f + (i % 9 == 0 ? 0x80 : 0));
+    line += "\r\n";
+    QByteArray text;
+    text.reserve(size);
+    while (text.size() + line.size() <= size)
+        text += line;
+    text += "the end";
+    return text;
+}
+
+void waitLaidOut(const OutputPane &pane)
+{
+    while (!pane.laidOut())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// The end of the text and the caret at it are on screen.
+bool endShown(const OutputPane &pane)
+{
+    return pane.caretPosition() == pane.size() && !pane.characterRect(pane.size()).isNull()
+        && !pane.characterRect(pane.size() - 7).isNull();
+}
+
+struct Run {
+    double action = 0;   // the resize or the key, to the pane painted
+    double actionCpu = 0; // the same, in the event thread's processor time
+    double pause = 0;    // the longest the event loop went without a turn, until laid out
+    double cpu = 0;      // the longest stretch of the event thread's own work
+    double complete = 0; // until every row is laid out again
+    bool ok = false;
+};
+
+// A report as the transfer gives it: the header line, then the reply.
+void showReport(OutputPane &pane, const QByteArray &reply)
+{
+    pane.setText("Bench\r\n");
+    pane.appendText(reply);
+}
+
+Run measure(OutputPane &pane, const std::function<void()> &action)
+{
+    Run run;
+    PauseWatch watch;
+    QElapsedTimer timer;
+    timer.start();
+    const double cpuBefore = threadCpuMs();
+    action();
+    pane.viewport()->repaint();
+    run.action = msSince(timer);
+    run.actionCpu = threadCpuMs() - cpuBefore;
+    run.ok = endShown(pane);
+    waitLaidOut(pane);
+    run.complete = msSince(timer);
+    run.ok = run.ok && endShown(pane);
+    run.pause = double(watch.longest());
+    run.cpu = double(watch.longestCpu());
+    return run;
+}
+
+// At the end of the report, laid out at fromWidth; then resized to toWidth.
+Run resizeAtEnd(OutputPane &pane, const QByteArray &reply, int fromWidth, int toWidth)
+{
+    showReport(pane, reply);
+    pane.resize(fromWidth, height);
+    waitLaidOut(pane);
+    QTest::keyClick(&pane, Qt::Key_End, Qt::ControlModifier);
+    waitLaidOut(pane);
+    return measure(pane, [&] {
+        pane.resize(toWidth, height);
+        QCoreApplication::sendPostedEvents();
+    });
+}
+
+Run controlEndAtOnce(OutputPane &pane, const QByteArray &reply)
+{
+    pane.resize(wide, height);
+    showReport(pane, reply);
+    QCoreApplication::processEvents();
+    return measure(pane, [&] { QTest::keyClick(&pane, Qt::Key_End, Qt::ControlModifier); });
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const qint64 megabytes = argc > 1 ? QByteArray(argv[1]).toLongLong() : 500;
+    const int rounds = std::max(5, qEnvironmentVariableIntValue("BENCH_ROUNDS"));
+
+    OutputPane pane;
+    pane.setFont(outputFont());
+    pane.resize(wide, height);
+    pane.show();
+    pane.setFocus();
+    QCoreApplication::processEvents();
+    const QMap<int, QByteArray> replies{{72, reportText(megabytes * 1000 * 1000, 72)},
+                                        {85, reportText(megabytes * 1000 * 1000, 85)}};
+    const auto columns = [&pane](int width) {
+        return int((width - (pane.width() - pane.viewport()->width()) - 8)
+                   / QFontMetricsF(pane.font()).horizontalAdvance(QLatin1Char('0')));
+    };
+
+    struct Case {
+        QString name;
+        std::function<Run()> run;
+    };
+    QList<Case> cases;
+    for (const int lineBytes : {72, 85}) {
+        const QByteArray &reply = replies[lineBytes];
+        const QString lines = QStringLiteral("%1-char lines").arg(lineBytes - 2);
+        cases << Case{QStringLiteral("narrower at the end, %1").arg(lines),
+                      [&pane, &reply] { return resizeAtEnd(pane, reply, wide, narrow); }}
+              << Case{QStringLiteral("wider at the end, %1").arg(lines),
+                      [&pane, &reply] { return resizeAtEnd(pane, reply, narrow, wide); }}
+              << Case{QStringLiteral("Ctrl+End at once, %1").arg(lines),
+                      [&pane, &reply] { return controlEndAtOnce(pane, reply); }};
+    }
+    QMap<QString, QList<Run>> runs;
+    for (int round = 0; round < rounds; ++round)
+        for (const Case &c : rotated(cases, round))
+            runs[c.name] << c.run();
+
+    std::printf("Pane alone, %lld MB report (+ header line), %d rounds in a turning order; median (min..max).\n"
+                "Widths %d and %d pixels: %d and %d columns. \"action\": the resize or the key to the pane painted;\n"
+                "\"action cpu\": the same in the event thread's processor time (without the waits for a processor\n"
+                "on a busy machine); \"pause\": the longest the event loop went without a turn until every row was\n"
+                "laid out again;\n"
+                "\"cpu\": the longest stretch of the event thread's own work (processor time) in that while;\n"
+                "\"complete\": until every row was laid out. \"end\": the last line and the caret on screen at once and after.\n\n",
+                megabytes, rounds, wide, narrow, columns(wide), columns(narrow));
+    std::printf("%-38s | %-24s | %-22s | %-24s | %-18s | %-28s | %s\n", "case", "action ms", "action cpu ms",
+                "pause ms", "cpu ms", "complete ms", "end");
+    for (const Case &c : cases) {
+        const QList<Run> &r = runs[c.name];
+        const auto figure = [&r](double Run::*member) {
+            QList<double> values;
+            for (const Run &run : r)
+                values << run.*member;
+            return spreadOf(values);
+        };
+        const bool ok = std::all_of(r.begin(), r.end(), [](const Run &run) { return run.ok; });
+        std::printf("%-38s | %-24s | %-22s | %-24s | %-18s | %-28s | %s\n", qPrintable(c.name),
+                    qPrintable(told(figure(&Run::action))), qPrintable(told(figure(&Run::actionCpu))),
+                    qPrintable(told(figure(&Run::pause), 0)),
+                    qPrintable(told(figure(&Run::cpu), 0)), qPrintable(told(figure(&Run::complete), 0)),
+                    ok ? "shown" : "LOST");
+    }
+    return 0;
+}

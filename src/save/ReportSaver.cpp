@@ -1,0 +1,74 @@
+#include "ReportSaver.h"
+
+#include "platform/SaveChooser.h"
+#include "platform/WholeFile.h"
+#include "transfer/TransferView.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace skyvane {
+
+namespace {
+
+constexpr qsizetype longestName = 100;
+
+bool isControl(uchar byte) { return byte < 0x20 || (byte >= 0x7f && byte < 0xa0); }
+
+} // namespace
+
+ReportSaver::ReportSaver(SaveChooser *chooser, TransferView &view) : m_chooser(chooser), m_view(view) {}
+
+QString ReportSaver::defaultFileName(const QByteArray &text)
+{
+    qsizetype end = 0;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n')
+        ++end;
+    QByteArray name = text.left(end);
+    for (char &byte : name)
+        if (byte == '/' || byte == '\\' || isControl(uchar(byte)))
+            byte = '_';
+    // No hidden file, and nothing that only looks empty; "." and ".." go too.
+    name = name.trimmed();
+    while (name.startsWith('.') || name.startsWith(' '))
+        name.remove(0, 1);
+    name.truncate(longestName);
+    name = name.trimmed();
+    if (name.isEmpty())
+        name = "Report";
+    return QString::fromLatin1(name) + QStringLiteral(".txt");
+}
+
+QString ReportSaver::defaultFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documents.isEmpty() ? QDir::homePath() : documents;
+}
+
+void ReportSaver::save(QWidget *parent, const QList<QByteArray> &pieces)
+{
+    if (!m_chooser)
+        return;
+    const QString suggested = QDir(defaultFolder()).filePath(defaultFileName(pieces.value(0)));
+    const std::optional<QString> chosen = m_chooser->chooseSaveFile(parent, QStringLiteral("Save Report As"), suggested);
+    if (!chosen)
+        return;
+    const QString path = QDir::toNativeSeparators(*chosen);
+    const bool existed = QFileInfo::exists(*chosen) || QFileInfo(*chosen).isSymLink();
+    // The header and the reply as the pane keeps them, not copied into one.
+    QByteArray rest;
+    for (qsizetype i = 1; i < pieces.size(); ++i)
+        rest += pieces[i];
+    const QString problem = replaceWholeFile(*chosen, {pieces.value(0), pieces.size() == 2 ? pieces[1] : rest});
+    if (problem.isEmpty()) {
+        m_view.setStatusText(QStringLiteral("Report saved to ") + path);
+        return;
+    }
+    const QString text = QStringLiteral("File Error: ") + problem
+        + (existed ? QStringLiteral(" (%1 was left as it was)").arg(path) : QStringLiteral(" (%1 was not written)").arg(path));
+    m_view.setStatusText(text);
+    m_view.showCritical(text);
+}
+
+} // namespace skyvane

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+namespace skyvane {
+
+class SaveChooser;
+class TransferView;
+
+// Save Report As: suggests a file named after the report's header line in
+// the user's documents folder, lets the person pick the file, and writes
+// the pane's bytes to it exactly as they were received. The write is whole
+// or not at all: on a failure (a full disk) the old file stays as it was,
+// and the status text and a critical box say so.
+class ReportSaver {
+public:
+    ReportSaver(SaveChooser *chooser, TransferView &view);
+
+    // pieces: the pane's bytes, in the pieces it keeps them in.
+    void save(QWidget *parent, const QList<QByteArray> &pieces);
+
+    // A file name made from the header line (the text up to the first line
+    // end): no "/", no control bytes, not hidden, not "." or "..", at most
+    // a hundred characters, ending in ".txt"; "Report.txt" when nothing is left.
+    static QString defaultFileName(const QByteArray &text);
+    static QString defaultFolder();
+
+private:
+    SaveChooser *m_chooser;
+    TransferView &m_view;
+};
+
+} // namespace skyvane

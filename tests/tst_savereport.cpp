@@ -1,0 +1,201 @@
+#include "DiskFaults.h"
+#include "Files.h"
+#include "WindowHarness.h"
+#include "save/ReportSaver.h"
+#include "transfer/TransferView.h"
+
+#include <QAction>
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <cstring>
+
+using namespace skyvane;
+using namespace skyvane::test;
+using Box = ScriptedPrompter::Box;
+
+namespace {
+
+// A header line and a reply with every kind of line end and 8-bit bytes,
+// given to the pane in two pieces as a request gives them.
+const QByteArray header("Tornado Warnings\r\n");
+const char replyBytes[] = "First line\r\nlone CR\rlone LF\n\xe9t\xe9 \xa0\xff\x80\x01 and a NUL \0 here\r\n\r\nno end";
+const QByteArray reply(replyBytes, sizeof replyBytes - 1);
+
+// The status text and critical boxes, without a window.
+class RecordingView : public TransferView {
+public:
+    QStringList status;
+    QStringList critical;
+    void setBusy(bool) override {}
+    void setStatusText(const QString &text) override { status << text; }
+    void showCritical(const QString &text) override { critical << text; }
+    QByteArray paneText() const override { return {}; }
+    void setPaneText(const QByteArray &) override {}
+    void placeCaretAfterFirstCharacter() override {}
+    void focusHurricaneName() override {}
+    void showProgress(std::optional<qint64>) override {}
+};
+
+} // namespace
+
+class TestSaveReport : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> settings;
+    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<WindowHarness> harness;
+
+    MainWindow &window()
+    {
+        settings = std::make_unique<QTemporaryDir>();
+        folder = std::make_unique<QTemporaryDir>();
+        harness = std::make_unique<WindowHarness>(settings->path());
+        MainWindow &w = harness->start();
+        w.setPaneText(header);
+        w.appendPaneText(reply);
+        return w;
+    }
+    static void saveAs(MainWindow &w)
+    {
+        auto *action = w.findChild<QAction *>(QStringLiteral("mnuSaveReportAs"));
+        QVERIFY(action);
+        action->trigger();
+    }
+    QString path(const char *name) const { return folder->filePath(QLatin1String(name)); }
+
+private slots:
+    void cleanup()
+    {
+        if (harness)
+            harness->close();
+        harness.reset();
+    }
+
+    // Between Cancel Report and Print, set off by a separator; every other
+    // item keeps its place and shortcut.
+    void fileMenuOffersSaveReportAs()
+    {
+        MainWindow &w = window();
+        auto *file = w.menuBar()->findChild<QMenu *>(QStringLiteral("mnuFile"));
+        QVERIFY(file);
+        QStringList names;
+        for (const QAction *action : file->actions())
+            names << action->objectName();
+        QCOMPARE(names, (QStringList{"mnuGetReport", "s", "mnuCancelReport", "s1", "mnuSaveReportAs", "sSaveAs",
+                                      "mnuPrintReport", "s2", "mnuExit"}));
+        auto *saveAction = w.findChild<QAction *>(QStringLiteral("mnuSaveReportAs"));
+        QCOMPARE(saveAction->text(), QStringLiteral("Save Report &As\u2026"));
+        QVERIFY(saveAction->shortcut().isEmpty());
+    }
+
+    void writesThePaneBytesExactly()
+    {
+        MainWindow &w = window();
+        harness->saveChooser.answers.enqueue(path("saved.txt"));
+        saveAs(w);
+        QCOMPARE(readBytes(path("saved.txt")), header + reply);
+        QCOMPARE(harness->saveChooser.titles, QStringList{QStringLiteral("Save Report As")});
+        QCOMPARE(harness->saveChooser.suggested,
+                 QStringList{QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                                 .filePath(QStringLiteral("Tornado Warnings.txt"))});
+        QCOMPARE(w.statusText(), QStringLiteral("Report saved to ") + path("saved.txt"));
+        QVERIFY(harness->prompter.texts(Box::Critical).isEmpty());
+
+        // Saving again over it replaces it whole; a link at the name is
+        // replaced, its target left alone.
+        QVERIFY(writeBytes(path("precious"), "precious"));
+        QVERIFY(QFile::link(path("precious"), path("link.txt")));
+        w.setPaneText("Other\r\n");
+        harness->saveChooser.answers << path("saved.txt") << path("link.txt");
+        saveAs(w);
+        saveAs(w);
+        QCOMPARE(readBytes(path("saved.txt")), QByteArray("Other\r\n"));
+        QCOMPARE(readBytes(path("link.txt")), QByteArray("Other\r\n"));
+        QCOMPARE(readBytes(path("precious")), QByteArray("precious"));
+        QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 3);
+    }
+
+    void cancelWritesNothing()
+    {
+        MainWindow &w = window();
+        const QString before = w.statusText();
+        saveAs(w); // the chooser answers Cancel
+        QCOMPARE(harness->saveChooser.suggested.size(), 1);
+        QCOMPARE(w.statusText(), before);
+        QVERIFY(QDir(folder->path()).isEmpty());
+    }
+
+    void fullDiskKeepsTheOldFile()
+    {
+        MainWindow &w = window();
+        const QString full = path("full");
+        FullDisk disk(full);
+        if (!disk.mounted())
+            QSKIP("mounting a small tmpfs needs root");
+        const QString target = QDir(full).filePath(QStringLiteral("report.txt"));
+        QVERIFY(writeBytes(target, "old report"));
+        w.appendPaneText(QByteArray(64 * 1024, 'x')); // more than the disk holds
+        disk.fill();
+        harness->saveChooser.answers.enqueue(target);
+        saveAs(w);
+        QCOMPARE(readBytes(target), QByteArray("old report"));
+        const QString expected = QStringLiteral("File Error: %1 (%2 was left as it was)")
+                                     .arg(QString::fromLocal8Bit(std::strerror(ENOSPC)), target);
+        QCOMPARE(w.statusText(), expected);
+        QCOMPARE(harness->prompter.texts(Box::Critical), QStringList{expected});
+        QCOMPARE(QDir(full).entryList(QDir::Files), QStringList{QStringLiteral("report.txt")});
+    }
+
+    // The same fault without root: a file size limit stops the write.
+    void sizeLimitKeepsTheOldFile()
+    {
+        folder = std::make_unique<QTemporaryDir>();
+        const QString target = path("report.txt");
+        QVERIFY(writeBytes(target, "old report"));
+        const bool refused = withFileSizeLimit(1024, [&] {
+            ScriptedSaveChooser chooser;
+            chooser.answers.enqueue(target);
+            RecordingView view;
+            ReportSaver(&chooser, view).save(nullptr, {header, QByteArray(4096, 'x')});
+            const QString expected = QStringLiteral("File Error: %1 (%2 was left as it was)")
+                                         .arg(QString::fromLocal8Bit(std::strerror(EFBIG)), target);
+            return view.status == QStringList{expected} && view.critical == QStringList{expected};
+        });
+        QVERIFY(refused);
+        QCOMPARE(readBytes(target), QByteArray("old report"));
+        QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("report.txt")});
+    }
+
+    void defaultNameComesFromTheHeaderLine_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("header") << QByteArray("Tornado Warnings\r\nbody") << QStringLiteral("Tornado Warnings.txt");
+        QTest::newRow("lone CR ends it") << QByteArray("Miami, FL\rbody") << QStringLiteral("Miami, FL.txt");
+        QTest::newRow("slashes") << QByteArray("0/Severe/Tornado\n") << QStringLiteral("0_Severe_Tornado.txt");
+        QTest::newRow("control bytes") << QByteArray("a\x01" "b\tc\x7f" "d\x85" "e", 9) << QStringLiteral("a_b_c_d_e.txt");
+        QTest::newRow("NUL") << QByteArray("a\0b", 3) << QStringLiteral("a_b.txt");
+        QTest::newRow("8-bit") << QByteArray("Caf\xe9 \xb0" "F") << QString::fromLatin1("Caf\xe9 \xb0" "F.txt");
+        QTest::newRow("dot") << QByteArray(".\r\n") << QStringLiteral("Report.txt");
+        QTest::newRow("dot dot") << QByteArray("..") << QStringLiteral("Report.txt");
+        QTest::newRow("hidden") << QByteArray(" .profile ") << QStringLiteral("profile.txt");
+        QTest::newRow("blank") << QByteArray("   \r\nbody") << QStringLiteral("Report.txt");
+        QTest::newRow("empty") << QByteArray() << QStringLiteral("Report.txt");
+        QTest::newRow("long") << QByteArray(300, 'w') << QString(100, QLatin1Char('w')) + QStringLiteral(".txt");
+    }
+    void defaultNameComesFromTheHeaderLine()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, name);
+        QCOMPARE(ReportSaver::defaultFileName(text), name);
+    }
+};
+
+QTEST_MAIN(TestSaveReport)
+#include "tst_savereport.moc"
