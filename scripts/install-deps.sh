@@ -3,12 +3,14 @@
 #   install-deps.sh          build and run
 #   install-deps.sh --tests  also what the tests need (real Gopher and HTTP servers,
 #                            the Debian package's tools and validators, clang
-#                            and its fuzzer runtime for fuzz.sh)
+#                            and its fuzzer runtime for fuzz.sh; nginx with TLS,
+#                            openssl for the test certificates, and curl
+#                            beside which bench_https times the program)
 set -euo pipefail
 
 packages=(build-essential cmake qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev pkg-config libxkbcommon-x11-dev libxcb-xkb-dev fonts-dejavu-core fonts-liberation)
 if [[ "${1:-}" == "--tests" ]]; then
-  packages+=(gophernicus socat nginx-light dpkg-dev file desktop-file-utils appstream poppler-utils clang libclang-rt-14-dev)
+  packages+=(gophernicus socat nginx-light dpkg-dev file desktop-file-utils appstream poppler-utils clang libclang-rt-14-dev openssl curl)
 fi
 
 missing=()

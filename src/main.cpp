@@ -7,6 +7,7 @@
 #include "platform/ProgramPlaces.h"
 #include "platform/Prompter.h"
 #include "platform/TextPrinter.h"
+#include "web/ModuleWebFetch.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,11 +15,10 @@
 
 namespace {
 
-// The print module stands beside the program in a build folder, and in the
-// program's own library folder once installed.
-QString printModulePath(const QString &programFolder)
+// The modules (printing, the web) stand beside the program in a build
+// folder, and in the program's own library folder once installed.
+QString modulePath(const QString &programFolder, const QString &name)
 {
-    const QString name = skyvane::SystemPrinter::moduleFileName();
     const QString beside = QDir(programFolder).filePath(name);
     if (QFileInfo::exists(beside))
         return beside;
@@ -39,7 +39,9 @@ int main(int argc, char *argv[])
     skyvane::QtPrompter prompter;
     skyvane::DesktopLauncher launcher;
     const QString programFolder = QApplication::applicationDirPath();
-    skyvane::SystemPrinter printer(printModulePath(programFolder), skyvane::outputFont());
+    skyvane::SystemPrinter printer(modulePath(programFolder, skyvane::SystemPrinter::moduleFileName()),
+                                   skyvane::outputFont());
+    skyvane::ModuleWebFetch web(modulePath(programFolder, skyvane::ModuleWebFetch::moduleFileName()));
     skyvane::SystemClock clock;
     skyvane::ProcessEnd programEnd;
 
@@ -49,6 +51,7 @@ int main(int argc, char *argv[])
     platform.printer = &printer;
     platform.clock = &clock;
     platform.programEnd = &programEnd;
+    platform.web = &web;
     // The installed data folder, found from the program's own place first
     // so that an unpacked or relocated copy finds its own.
     const QStringList sharedFolders{QDir(programFolder).filePath(QStringLiteral(SKYVANE_DATA_FROM_PROGRAM)),

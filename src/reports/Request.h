@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QUrl>
 
 namespace skyvane {
 
@@ -35,6 +36,7 @@ struct Request {
 
     Endpoint endpoint;
     QByteArray requestText; // sent followed by one LF
+    QUrl webUrl; // http(s) custom report: fetched over Qt Network instead of the one-line exchange
 };
 
 } // namespace skyvane

@@ -1,0 +1,100 @@
+// One app run of bench_https: the real main window shows an https:// text
+// report twice, fetched through the web module. Prints the milliseconds from
+// Get Report to the pane painted for the first fetch (which loads the module)
+// and the second, the longest pause of the event loop, and whether the pane
+// held the reply whole: "first again pause 1".
+//
+//   https_window URL FILE   FILE: the bytes the server sends
+
+#include "WindowHarness.h"
+#include "app/OutputPane.h"
+#include "platform/IPPort.h"
+#include "transfer/ReportTransfer.h"
+#include "web/ModuleWebFetch.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+
+using namespace skyvane;
+
+namespace {
+
+// The longest time the event loop went without a turn.
+class PauseWatch : public QObject {
+public:
+    PauseWatch()
+    {
+        m_timer.setInterval(1);
+        connect(&m_timer, &QTimer::timeout, this, [this] { m_longest = std::max(m_longest, m_since.restart()); });
+        m_since.start();
+        m_timer.start();
+    }
+    qint64 longest() const { return std::max(m_longest, m_since.elapsed()); }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_since;
+    qint64 m_longest = 0;
+};
+
+double msSince(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed() / 1000) / 1000.0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 3)
+        return 2;
+    QFile file(args[2]);
+    if (!file.open(QIODevice::ReadOnly))
+        return 2;
+    const QByteArray expected = "Bench\r\n" + file.readAll();
+
+    QTemporaryDir settings;
+    test::WindowHarness harness(settings.path());
+    ModuleWebFetch web(QStringLiteral(SKYVANE_WEB_MODULE));
+    harness.platform.web = &web;
+    MainWindow &window = harness.start();
+    IPPort port;
+    Request request;
+    request.headerLine = QStringLiteral("Bench");
+    request.statusText = QStringLiteral("Bench");
+    request.customRequest = true;
+    request.webUrl = QUrl(args[1]);
+    // The real window shows the reply: its pane, status bar and pointer.
+    ReportTransfer transfer(window, port, harness.platform, [&] { return request; });
+    QCoreApplication::processEvents();
+
+    OutputPane &pane = window.output();
+    bool whole = true;
+    double times[2] = {0, 0};
+    qint64 pause = 0;
+    for (double &time : times) {
+        QEventLoop loop;
+        QObject::connect(&transfer, &ReportTransfer::requestEnded, &loop, &QEventLoop::quit);
+        PauseWatch watch;
+        QElapsedTimer timer;
+        timer.start();
+        transfer.toggle();
+        loop.exec();
+        pane.viewport()->repaint();
+        time = msSince(timer);
+        pause = std::max(pause, watch.longest());
+        whole = whole && pane.text() == expected;
+    }
+    std::printf("%.3f %.3f %lld %d\n", times[0], times[1], pause, whole ? 1 : 0);
+    return 0;
+}

@@ -1,0 +1,187 @@
+#include "NetworkSession.h"
+
+#include "TrustStore.h"
+#include "WebProblems.h"
+
+#include <QNetworkProxyFactory>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QProcessEnvironment>
+#include <QSslSocket>
+#include <QTimer>
+#include <utility>
+
+namespace skyvane::web {
+
+namespace {
+
+int statusOf(const QNetworkReply *reply)
+{
+    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+QString reasonOf(const QNetworkReply *reply)
+{
+    return reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+}
+
+} // namespace
+
+NetworkSession::NetworkSession(Receiver &receiver, const QByteArray &userAgent)
+    : m_receiver(receiver), m_userAgent(userAgent)
+{
+    // On Linux this reads the desktop's settings and http_proxy, https_proxy
+    // and no_proxy.
+    QNetworkProxyFactory::setUseSystemConfiguration(true);
+}
+
+NetworkSession::~NetworkSession()
+{
+    dropReply();
+}
+
+void NetworkSession::start(const QUrl &url)
+{
+    cancel();
+    const int fetch = m_fetch;
+    // Qt Network would also read file: and data: URLs; only the web is fetched.
+    const QString scheme = url.scheme();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
+        QTimer::singleShot(0, this, [this, fetch, url] {
+            if (fetch == m_fetch)
+                finish(QStringLiteral("Connect Error: not an http:// or https:// link: ")
+                       + url.toDisplayString());
+        });
+        return;
+    }
+    m_reply = m_manager.get(requestFor(url));
+    connect(m_reply, &QNetworkReply::sslErrors, this,
+            [this](const QList<QSslError> &errors) { m_sslErrors += errors; });
+    connect(m_reply, &QNetworkReply::readyRead, this, &NetworkSession::onReadyRead);
+    connect(m_reply, &QNetworkReply::finished, this, &NetworkSession::onFinished);
+}
+
+// Aborting a reply leaves its connection to Qt, which keeps it for the next
+// request, even one still in its TLS handshake: the server would see the
+// cancelled request's connection stay open. Clearing the cache closes it.
+void NetworkSession::cancel()
+{
+    ++m_fetch;
+    if (m_reply) {
+        dropReply();
+        m_manager.clearConnectionCache();
+    }
+}
+
+QNetworkRequest NetworkSession::requestFor(const QUrl &url)
+{
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::UserAgentHeader, m_userAgent);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setMaximumRedirectsAllowed(maxRedirects);
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, true);
+    // Qt stops a body that inflates more than 40-fold past 10 MB; plain
+    // report text does that. The transfer's own reply limit bounds it.
+    request.setDecompressedSafetyCheckThreshold(-1);
+    // Also for http: a redirect to https keeps the first request's settings.
+    request.setSslConfiguration(tlsConfiguration());
+    return request;
+}
+
+// Qt's OpenSSL backend looks only in the system's store. Adding to a
+// configuration turns off the backend's own lookup there, so the system's
+// certificates are read in whole, once, when there is something to add.
+const QSslConfiguration &NetworkSession::tlsConfiguration()
+{
+    if (!m_tls) {
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+        const QList<QSslCertificate> extra = extraTrustedCertificates(QProcessEnvironment::systemEnvironment());
+        if (!extra.isEmpty())
+            tls.setCaCertificates(QSslConfiguration::systemCaCertificates() + extra);
+        m_tls = tls;
+    }
+    return *m_tls;
+}
+
+void NetworkSession::onReadyRead()
+{
+    if (!statusAccepted())
+        return;
+    const QByteArray bytes = m_reply->readAll();
+    if (!bytes.isEmpty())
+        m_receiver.received(bytes);
+}
+
+void NetworkSession::onFinished()
+{
+    QNetworkReply *reply = m_reply;
+    if (reply->error() != QNetworkReply::NoError) {
+        finish(problemOf(reply));
+        return;
+    }
+    if (!statusAccepted())
+        return;
+    const QByteArray bytes = reply->readAll();
+    if (!bytes.isEmpty())
+        m_receiver.received(bytes);
+    if (m_reply == reply) // the receiver may have cancelled
+        finish({});
+}
+
+// A 2xx reply's body is passed on; an error's body is not read: the fetch
+// ends at once. The body of a redirect being followed waits for the next.
+bool NetworkSession::statusAccepted()
+{
+    const int status = statusOf(m_reply);
+    if (status >= 200 && status < 300)
+        return true;
+    if (status >= 300 && status < 400) {
+        m_reply->skip(m_reply->bytesAvailable());
+        return false;
+    }
+    finish(httpProblem(status, reasonOf(m_reply)));
+    return false;
+}
+
+QString NetworkSession::problemOf(QNetworkReply *reply) const
+{
+    if (!m_sslErrors.isEmpty())
+        return tlsProblem(m_sslErrors, reply->url().host());
+    const int status = statusOf(reply);
+    switch (reply->error()) {
+    case QNetworkReply::SslHandshakeFailedError:
+        return QStringLiteral("TLS Error: ") + reply->errorString();
+    case QNetworkReply::InsecureRedirectError:
+        return QStringLiteral("HTTP Error: %1 %2 to http:// not followed from an https:// link")
+            .arg(status)
+            .arg(reasonOf(reply).isEmpty() ? standardReason(status) : reasonOf(reply));
+    case QNetworkReply::TooManyRedirectsError:
+        return QStringLiteral("HTTP Error: more than %1 redirects").arg(maxRedirects);
+    default:
+        break;
+    }
+    if (status != 0 && (status < 200 || status >= 300))
+        return httpProblem(status, reasonOf(reply));
+    return QStringLiteral("Connect Error: ") + reply->errorString();
+}
+
+// Nothing of the reply is told after this.
+void NetworkSession::dropReply()
+{
+    m_sslErrors.clear();
+    if (!m_reply)
+        return;
+    QNetworkReply *reply = std::exchange(m_reply, nullptr);
+    disconnect(reply, nullptr, this, nullptr);
+    reply->abort();
+    reply->deleteLater();
+}
+
+void NetworkSession::finish(const QString &problem)
+{
+    dropReply();
+    m_receiver.ended(problem);
+}
+
+} // namespace skyvane::web
