@@ -1,8 +1,8 @@
 // One app run of bench_https: the real main window shows an https:// text
 // report twice, fetched through the web module. Prints the milliseconds from
 // Get Report to the pane painted for the first fetch (which loads the module)
-// and the second, the longest pause of the event loop, and whether the pane
-// held the reply whole: "first again pause 1".
+// and the second, the longest pause of the event loop in each, and whether
+// the pane held the reply whole: "first again first-pause again-pause 1".
 //
 //   https_window URL FILE   FILE: the bytes the server sends
 
@@ -18,7 +18,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <algorithm>
 #include <cstdio>
 
 using namespace skyvane;
@@ -81,8 +80,8 @@ int main(int argc, char *argv[])
     OutputPane &pane = window.output();
     bool whole = true;
     double times[2] = {0, 0};
-    qint64 pause = 0;
-    for (double &time : times) {
+    qint64 pauses[2] = {0, 0};
+    for (int fetch = 0; fetch < 2; ++fetch) {
         QEventLoop loop;
         QObject::connect(&transfer, &ReportTransfer::requestEnded, &loop, &QEventLoop::quit);
         PauseWatch watch;
@@ -91,10 +90,10 @@ int main(int argc, char *argv[])
         transfer.toggle();
         loop.exec();
         pane.viewport()->repaint();
-        time = msSince(timer);
-        pause = std::max(pause, watch.longest());
+        times[fetch] = msSince(timer);
+        pauses[fetch] = watch.longest();
         whole = whole && pane.text() == expected;
     }
-    std::printf("%.3f %.3f %lld %d\n", times[0], times[1], pause, whole ? 1 : 0);
+    std::printf("%.3f %.3f %lld %lld %d\n", times[0], times[1], pauses[0], pauses[1], whole ? 1 : 0);
     return 0;
 }

@@ -428,13 +428,11 @@ void WebTest::replyLimitStopsFetch()
 void WebTest::trustFromCertDirectory()
 {
     SKYVANE_REQUIRE_WEB_SERVERS(*servers);
-    QTemporaryDir folder;
-    QVERIFY(QFile::copy(servers->caFile(), folder.filePath(QStringLiteral("test-ca.pem"))));
     const QUrl address = url(QStringLiteral("https"), servers->port(Port::Https), tornado);
     const QByteArray body = "Web Report\r\n" + test::TestServers::fixture("gopher/" + tornado);
     {
         ScopedEnv file("SSL_CERT_FILE", QByteArray());
-        ScopedEnv dir("SSL_CERT_DIR", "/nonexistent:" + folder.path().toLocal8Bit());
+        ScopedEnv dir("SSL_CERT_DIR", "/etc/ssl/certs:/nonexistent:" + servers->caFolder().toLocal8Bit());
         Rig rig;
         QVERIFY(rig.run(Rig::text(address)));
         QVERIFY2(rig.view.criticals.isEmpty(), qPrintable(rig.view.criticals.join(u'\n')));

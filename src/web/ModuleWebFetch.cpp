@@ -1,6 +1,6 @@
 #include "ModuleWebFetch.h"
 
-#include <QTimer>
+#include <utility>
 
 namespace skyvane {
 
@@ -13,41 +13,61 @@ ModuleWebFetch::ModuleWebFetch(const QString &modulePath, QObject *parent) : Web
 
 // The module stays loaded: Qt Network keeps state of its own for the life
 // of the process.
-ModuleWebFetch::~ModuleWebFetch() = default;
+ModuleWebFetch::~ModuleWebFetch()
+{
+    m_session.reset();
+    if (m_loading)
+        m_loading->wait();
+}
 
 void ModuleWebFetch::start(const QUrl &url)
 {
-    const int fetch = ++m_fetch;
-    const QString missing = loadSession();
-    if (!missing.isEmpty()) {
-        // Told from the event loop, as every other end is.
-        QTimer::singleShot(0, this, [this, fetch, missing] {
-            if (fetch == m_fetch)
-                emit finished(QStringLiteral("Connect Error: ") + missing);
-        });
+    if (m_session) {
+        m_session->start(url);
         return;
     }
-    m_session->start(url);
+    m_waiting = url;
+    if (!m_loading)
+        load();
 }
 
 void ModuleWebFetch::cancel()
 {
-    ++m_fetch;
+    m_waiting.clear();
     if (m_session)
         m_session->cancel();
 }
 
-QString ModuleWebFetch::loadSession()
+void ModuleWebFetch::load()
 {
+    m_loading.reset(QThread::create([this] {
+        if (!m_module.load()) {
+            m_loadProblem = QStringLiteral("web support is missing: ") + m_module.errorString();
+            return;
+        }
+        const auto prepare = reinterpret_cast<web::Prepare>(m_module.resolve(web::prepareEntry));
+        m_create = reinterpret_cast<web::CreateSession>(m_module.resolve(web::createSessionEntry));
+        if (!prepare || !m_create) {
+            m_loadProblem = QStringLiteral("web support is damaged: ") + m_module.errorString();
+            return;
+        }
+        prepare();
+    }));
+    connect(m_loading.get(), &QThread::finished, this, &ModuleWebFetch::onLoaded);
+    m_loading->start();
+}
+
+void ModuleWebFetch::onLoaded()
+{
+    if (m_loadProblem.isEmpty())
+        m_session.reset(m_create(*this, QByteArrayLiteral("Skyvane/" SKYVANE_VERSION)));
+    if (!m_waiting.isValid())
+        return;
+    const QUrl url = std::exchange(m_waiting, {});
     if (m_session)
-        return {};
-    if (!m_module.isLoaded() && !m_module.load())
-        return QStringLiteral("web support is missing: ") + m_module.errorString();
-    const auto create = reinterpret_cast<web::CreateSession>(m_module.resolve(web::createSessionEntry));
-    if (!create)
-        return QStringLiteral("web support is damaged: ") + m_module.errorString();
-    m_session.reset(create(*this, QByteArrayLiteral("Skyvane/" SKYVANE_VERSION)));
-    return {};
+        m_session->start(url);
+    else
+        emit finished(QStringLiteral("Connect Error: ") + m_loadProblem);
 }
 
 void ModuleWebFetch::received(const QByteArray &bytes)

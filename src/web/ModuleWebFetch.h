@@ -4,11 +4,14 @@
 #include "web/WebFetch.h"
 
 #include <QLibrary>
+#include <QThread>
 #include <memory>
 
 namespace skyvane {
 
-// Fetches through the web module, loaded on the first start().
+// Fetches through the web module, loaded on the first start() off the event
+// thread (with Qt Network, the TLS library and the certificates to trust:
+// a few hundred milliseconds); that first fetch starts once it is in.
 class ModuleWebFetch : public WebFetch, private web::Receiver {
     Q_OBJECT
 public:
@@ -22,13 +25,17 @@ public:
     void cancel() override;
 
 private:
-    QString loadSession();
+    void load();
+    void onLoaded();
     void received(const QByteArray &bytes) override;
     void ended(const QString &problem) override;
 
     QLibrary m_module;
+    std::unique_ptr<QThread> m_loading;
+    QString m_loadProblem; // written by m_loading
+    web::CreateSession m_create = nullptr; // written by m_loading
     std::unique_ptr<web::Session> m_session;
-    int m_fetch = 0; // counts starts and cancels: a queued failure of an older one is dropped
+    QUrl m_waiting; // to be fetched once the module is in
 };
 
 } // namespace skyvane

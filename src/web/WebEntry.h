@@ -27,8 +27,14 @@ public:
     virtual void cancel() = 0;
 };
 
+// Loads the TLS library and reads the certificates to trust, which takes
+// long enough to hold up a window: called once, off the event thread,
+// before the first session is made.
+using Prepare = void (*)();
+inline constexpr char prepareEntry[] = "skyvane_web_prepare";
+
 // Makes a session that tells `receiver`, which outlives it. userAgent names
-// the program and its version.
+// the program and its version. On the event thread, after Prepare.
 using CreateSession = Session *(*)(Receiver &receiver, const QByteArray &userAgent);
 inline constexpr char createSessionEntry[] = "skyvane_web_create_session";
 

@@ -6,7 +6,8 @@
 #   web-servers.sh stop <statedir>    stop everything started for <statedir>
 #
 # The certificates are made at start with the openssl command, from a test CA
-# of their own (<statedir>/tls/ca.pem), so nothing is trusted beyond the run.
+# of their own (<statedir>/tls/ca.pem, and in a certificate folder as OpenSSL
+# reads one, <statedir>/tls/ca-folder), so nothing is trusted beyond the run.
 # After start, <statedir> holds:
 #   https.port       TLS with a good certificate (127.0.0.1, ::1, localhost and
 #                    reports.skyvane.test, the name the proxy tests ask their
@@ -100,6 +101,9 @@ EOF
     openssl req -x509 "${key[@]}" -keyout "$tls/selfsigned.key" -out "$tls/selfsigned.pem" -days 30 \
         -subj "/CN=127.0.0.1" -addext "subjectAltName=IP:127.0.0.1,DNS:localhost" 2>/dev/null
     chmod 644 "$tls"/*.key
+    # The CA as a certificate folder holds it: under its subject's hash.
+    mkdir -p "$tls/ca-folder"
+    cp "$tls/ca.pem" "$tls/ca-folder/$(openssl x509 -hash -noout -in "$tls/ca.pem").0"
 }
 
 make_root() {

@@ -29,6 +29,8 @@ public:
     quint16 port(Port which) const;
     // The test CA's certificate (PEM), which the servers' good certificate chains to.
     QString caFile() const { return state.filePath(QStringLiteral("tls/ca.pem")); }
+    // A certificate folder holding the test CA under its hashed name.
+    QString caFolder() const { return state.filePath(QStringLiteral("tls/ca-folder")); }
     // Where a test may put files the servers serve under /bench/.
     QString benchFolder() const { return state.filePath(QStringLiteral("web-root/bench")); }
 

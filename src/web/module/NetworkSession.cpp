@@ -1,12 +1,10 @@
 #include "NetworkSession.h"
 
-#include "TrustStore.h"
 #include "WebProblems.h"
 
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QProcessEnvironment>
 #include <QSslSocket>
 #include <QTimer>
 #include <utility>
@@ -27,8 +25,8 @@ QString reasonOf(const QNetworkReply *reply)
 
 } // namespace
 
-NetworkSession::NetworkSession(Receiver &receiver, const QByteArray &userAgent)
-    : m_receiver(receiver), m_userAgent(userAgent)
+NetworkSession::NetworkSession(Receiver &receiver, const QByteArray &userAgent, const QSslConfiguration &tls)
+    : m_receiver(receiver), m_userAgent(userAgent), m_tls(tls)
 {
     // On Linux this reads the desktop's settings and http_proxy, https_proxy
     // and no_proxy.
@@ -73,7 +71,7 @@ void NetworkSession::cancel()
     }
 }
 
-QNetworkRequest NetworkSession::requestFor(const QUrl &url)
+QNetworkRequest NetworkSession::requestFor(const QUrl &url) const
 {
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::UserAgentHeader, m_userAgent);
@@ -84,24 +82,8 @@ QNetworkRequest NetworkSession::requestFor(const QUrl &url)
     // report text does that. The transfer's own reply limit bounds it.
     request.setDecompressedSafetyCheckThreshold(-1);
     // Also for http: a redirect to https keeps the first request's settings.
-    request.setSslConfiguration(tlsConfiguration());
+    request.setSslConfiguration(m_tls);
     return request;
-}
-
-// Qt's OpenSSL backend looks only in the system's store. Adding to a
-// configuration turns off the backend's own lookup there, so the system's
-// certificates are read in whole, once, when there is something to add.
-const QSslConfiguration &NetworkSession::tlsConfiguration()
-{
-    if (!m_tls) {
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-        const QList<QSslCertificate> extra = extraTrustedCertificates(QProcessEnvironment::systemEnvironment());
-        if (!extra.isEmpty())
-            tls.setCaCertificates(QSslConfiguration::systemCaCertificates() + extra);
-        m_tls = tls;
-    }
-    return *m_tls;
 }
 
 void NetworkSession::onReadyRead()

@@ -7,7 +7,6 @@
 #include <QObject>
 #include <QSslConfiguration>
 #include <QSslError>
-#include <optional>
 
 class QNetworkReply;
 class QNetworkRequest;
@@ -23,15 +22,15 @@ class NetworkSession : public QObject, public Session {
 public:
     static constexpr int maxRedirects = 10;
 
-    NetworkSession(Receiver &receiver, const QByteArray &userAgent);
+    // tls: how every fetch verifies its server (verifyingConfiguration()).
+    NetworkSession(Receiver &receiver, const QByteArray &userAgent, const QSslConfiguration &tls);
     ~NetworkSession() override;
 
     void start(const QUrl &url) override;
     void cancel() override;
 
 private:
-    QNetworkRequest requestFor(const QUrl &url);
-    const QSslConfiguration &tlsConfiguration();
+    QNetworkRequest requestFor(const QUrl &url) const;
     void onReadyRead();
     void onFinished();
     bool statusAccepted();
@@ -42,7 +41,7 @@ private:
     Receiver &m_receiver;
     QByteArray m_userAgent;
     QNetworkAccessManager m_manager;
-    std::optional<QSslConfiguration> m_tls; // made on the first https fetch
+    QSslConfiguration m_tls;
     QNetworkReply *m_reply = nullptr;
     QList<QSslError> m_sslErrors;
     int m_fetch = 0; // counts starts and cancels
