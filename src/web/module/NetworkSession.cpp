@@ -13,6 +13,11 @@ namespace skyvane::web {
 
 namespace {
 
+// Bytes passed on per turn of the event loop. Qt may hold many megabytes of
+// a fast reply at once; reading them in one piece would hold up the window
+// for the copy into fresh memory.
+constexpr qint64 sliceBytes = 1024 * 1024;
+
 int statusOf(const QNetworkReply *reply)
 {
     return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -88,26 +93,44 @@ QNetworkRequest NetworkSession::requestFor(const QUrl &url) const
 
 void NetworkSession::onReadyRead()
 {
-    if (!statusAccepted())
-        return;
-    const QByteArray bytes = m_reply->readAll();
-    if (!bytes.isEmpty())
-        m_receiver.received(bytes);
+    if (statusAccepted() && !m_sliceQueued)
+        passOnSlice();
 }
 
 void NetworkSession::onFinished()
 {
-    QNetworkReply *reply = m_reply;
-    if (reply->error() != QNetworkReply::NoError) {
-        finish(problemOf(reply));
+    if (m_reply->error() != QNetworkReply::NoError) {
+        finish(problemOf(m_reply));
         return;
     }
     if (!statusAccepted())
         return;
-    const QByteArray bytes = reply->readAll();
+    m_replyDone = true;
+    if (!m_sliceQueued)
+        passOnSlice();
+}
+
+// One slice now, the next on the next turn; the end is told once the last
+// byte has been passed on.
+void NetworkSession::passOnSlice()
+{
+    const int fetch = m_fetch;
+    const QByteArray bytes = m_reply->read(sliceBytes);
     if (!bytes.isEmpty())
         m_receiver.received(bytes);
-    if (m_reply == reply) // the receiver may have cancelled
+    if (fetch != m_fetch) // the receiver cancelled
+        return;
+    if (m_reply->bytesAvailable() > 0) {
+        m_sliceQueued = true;
+        QTimer::singleShot(0, this, [this, fetch] {
+            if (fetch != m_fetch)
+                return;
+            m_sliceQueued = false;
+            passOnSlice();
+        });
+        return;
+    }
+    if (m_replyDone)
         finish({});
 }
 
@@ -152,6 +175,8 @@ QString NetworkSession::problemOf(QNetworkReply *reply) const
 void NetworkSession::dropReply()
 {
     m_sslErrors.clear();
+    m_replyDone = false;
+    m_sliceQueued = false;
     if (!m_reply)
         return;
     QNetworkReply *reply = std::exchange(m_reply, nullptr);
@@ -162,6 +187,7 @@ void NetworkSession::dropReply()
 
 void NetworkSession::finish(const QString &problem)
 {
+    ++m_fetch;
     dropReply();
     m_receiver.ended(problem);
 }

@@ -33,6 +33,7 @@ private:
     QNetworkRequest requestFor(const QUrl &url) const;
     void onReadyRead();
     void onFinished();
+    void passOnSlice();
     bool statusAccepted();
     QString problemOf(QNetworkReply *reply) const;
     void dropReply();
@@ -44,7 +45,9 @@ private:
     QSslConfiguration m_tls;
     QNetworkReply *m_reply = nullptr;
     QList<QSslError> m_sslErrors;
-    int m_fetch = 0; // counts starts and cancels
+    bool m_replyDone = false;   // the body has come whole; what is left is to pass it on
+    bool m_sliceQueued = false; // the next slice waits for the next turn of the event loop
+    int m_fetch = 0;            // counts starts and cancels
 };
 
 } // namespace skyvane::web
