@@ -53,7 +53,7 @@ double msSince(const QElapsedTimer &timer)
 
 struct AppFigures {
     double first = 0, again = 0;
-    qint64 firstPause = 0, againPause = 0;
+    qint64 firstPause = 0, againPause = 0, firstCpu = 0, againCpu = 0;
     bool whole = false;
 };
 
@@ -63,11 +63,12 @@ AppFigures appOnce(const QString &url, const QString &file)
     child.start(QStringLiteral(HTTPS_WINDOW_PROGRAM), {url, file});
     child.waitForFinished(300000);
     const QList<QByteArray> out = child.readAllStandardOutput().trimmed().split(' ');
-    if (out.size() != 5) {
+    if (out.size() != 7) {
         std::fprintf(stderr, "app run failed: %s\n", child.readAllStandardError().constData());
         return {};
     }
-    return {out[0].toDouble(), out[1].toDouble(), out[2].toLongLong(), out[3].toLongLong(), out[4] == "1"};
+    return {out[0].toDouble(),   out[1].toDouble(),   out[2].toLongLong(), out[3].toLongLong(),
+            out[4].toLongLong(), out[5].toLongLong(), out[6] == "1"};
 }
 
 // curl's whole run, and whether it got every byte.
@@ -120,7 +121,7 @@ int orchestrate(int rounds)
     qputenv("SSL_CERT_FILE", servers.caFile().toLocal8Bit());
 
     QList<double> first, again, curlTimes;
-    qint64 firstPause = 0, againPause = 0;
+    qint64 firstPause = 0, againPause = 0, firstCpu = 0, againCpu = 0;
     bool whole = true;
     for (int round = 0; round < rounds; ++round) {
         for (int turn = 0; turn < 2; ++turn) {
@@ -130,6 +131,8 @@ int orchestrate(int rounds)
                 again << app.again;
                 firstPause = std::max(firstPause, app.firstPause);
                 againPause = std::max(againPause, app.againPause);
+                firstCpu = std::max(firstCpu, app.firstCpu);
+                againCpu = std::max(againCpu, app.againCpu);
                 whole = whole && app.whole;
             } else {
                 bool curlWhole = false;
@@ -148,9 +151,9 @@ int orchestrate(int rounds)
     std::printf("%-30s %9.1f %9.1f - %9.1f %8.2f\n", "app, second fetch", a.median, a.min, a.max,
                 a.median / c.median);
     std::printf("%-30s %9.1f %9.1f - %9.1f %8s\n", "curl -s -o /dev/null (process)", c.median, c.min, c.max, "1.00");
-    std::printf("\nlongest event-loop pause of the app, worst round: first fetch %lld ms, second %lld ms; "
-                "replies %s\n",
-                firstPause, againPause, whole ? "whole" : "WRONG");
+    std::printf("\nlongest event-loop pause of the app, worst round: first fetch %lld ms, second %lld ms;\n"
+                "of the event thread's own work (processor time): first %lld ms, second %lld ms; replies %s\n",
+                firstPause, againPause, firstCpu, againCpu, whole ? "whole" : "WRONG");
     return whole ? 0 : 1;
 }
 
