@@ -275,10 +275,11 @@ void WebTest::replyDelivered()
     QVERIFY(rig.view.progress.contains(std::optional<qint64>(body.size())));
     QCOMPARE(rig.view.progress.last(), std::nullopt);
 
-    const QList<QByteArray> lines = servers->accessLog();
-    QVERIFY(!lines.isEmpty());
+    // nginx logs a request once it has sent the reply, which may be after
+    // the client has it all.
     const QByteArray expected = QByteArray(logged).replace("PORT", QByteArray::number(number));
-    QVERIFY2(lines.last().contains(expected), lines.last().constData());
+    QTRY_VERIFY_WITH_TIMEOUT(!servers->accessLog().isEmpty() && servers->accessLog().last().contains(expected),
+                             5000);
 }
 
 void WebTest::failureSavesNothing_data()
@@ -336,16 +337,19 @@ void WebTest::failureSavesNothing()
     QCOMPARE(rig.view.pane, QByteArray("Web Report\r\n"));
     QVERIFY(!QFile::exists(rig.customGif()));
     QVERIFY(rig.launcher.starts.isEmpty());
-    // A refused certificate ends the handshake: no request reaches the server.
+    // The next request works.
+    const qsizetype goodBefore = linesOf(*servers, servers->port(Port::Https)).size();
+    QVERIFY(rig.run(Rig::image(url(QStringLiteral("https"), servers->port(Port::Https), gif))));
+    QVERIFY2(rig.view.criticals.isEmpty(), qPrintable(rig.view.criticals.join(u'\n')));
+    QCOMPARE(fileBytes(rig.customGif()), test::TestServers::fixture("http/" + gif) + "\r\n");
+
+    // Once nginx has logged that one, it has logged the failed one too. A
+    // refused certificate ends the handshake: no request reaches the server.
+    QTRY_VERIFY_WITH_TIMEOUT(linesOf(*servers, servers->port(Port::Https)).size() > goodBefore, 5000);
     QCOMPARE(linesOf(*servers, number).size() > linesBefore, serverSawRequest);
     // Nor does a redirect from https to http.
     if (path.startsWith(QLatin1String("to-http/")))
         QCOMPARE(linesOf(*servers, servers->port(Port::Http)).size(), plainBefore);
-
-    // The next request works.
-    QVERIFY(rig.run(Rig::image(url(QStringLiteral("https"), servers->port(Port::Https), gif))));
-    QVERIFY2(rig.view.criticals.isEmpty(), qPrintable(rig.view.criticals.join(u'\n')));
-    QCOMPARE(fileBytes(rig.customGif()), test::TestServers::fixture("http/" + gif) + "\r\n");
 }
 
 // A server that accepts and then says nothing: the request waits in the TLS
