@@ -5,13 +5,15 @@
 #                            which opens the demo's images
 #   install-deps.sh --tests  also what the tests need: the Debian package's tools
 #                            and validators, a private X server with a window
-#                            manager, clang and its fuzzer runtime for fuzz.sh
+#                            manager, clang and its fuzzer runtime for fuzz.sh;
+#                            nginx with TLS, openssl for the test certificates,
+#                            and curl beside which bench_https times the program
 set -euo pipefail
 
 packages=(build-essential cmake qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev pkg-config libxkbcommon-x11-dev libxcb-xkb-dev fonts-dejavu-core fonts-liberation)
 packages+=(gophernicus socat nginx-light xdg-utils)
 if [[ "${1:-}" == "--tests" ]]; then
-  packages+=(dpkg-dev file desktop-file-utils appstream lintian poppler-utils xvfb openbox x11-utils clang libclang-rt-14-dev)
+  packages+=(dpkg-dev file desktop-file-utils appstream lintian poppler-utils xvfb openbox x11-utils clang libclang-rt-14-dev openssl curl)
 fi
 
 missing=()

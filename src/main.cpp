@@ -9,6 +9,7 @@
 #include "platform/Prompter.h"
 #include "platform/SaveChooser.h"
 #include "platform/TextPrinter.h"
+#include "web/ModuleWebFetch.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,11 +17,10 @@
 
 namespace {
 
-// The print module stands beside the program in a build folder, and in the
-// program's own library folder once installed.
-QString printModulePath(const QString &programFolder)
+// The modules (printing, the web) stand beside the program in a build
+// folder, and in the program's own library folder once installed.
+QString modulePath(const QString &programFolder, const QString &name)
 {
-    const QString name = skyvane::SystemPrinter::moduleFileName();
     const QString beside = QDir(programFolder).filePath(name);
     if (QFileInfo::exists(beside))
         return beside;
@@ -43,7 +43,9 @@ int main(int argc, char *argv[])
     skyvane::QtSaveChooser saveChooser;
     skyvane::DesktopLauncher launcher;
     const QString programFolder = QApplication::applicationDirPath();
-    skyvane::SystemPrinter printer(printModulePath(programFolder), skyvane::outputFont());
+    skyvane::SystemPrinter printer(modulePath(programFolder, skyvane::SystemPrinter::moduleFileName()),
+                                   skyvane::outputFont());
+    skyvane::ModuleWebFetch web(modulePath(programFolder, skyvane::ModuleWebFetch::moduleFileName()));
     skyvane::SystemClock clock;
     skyvane::ProcessEnd programEnd;
 
@@ -54,6 +56,7 @@ int main(int argc, char *argv[])
     platform.printer = &printer;
     platform.clock = &clock;
     platform.programEnd = &programEnd;
+    platform.web = &web;
     // The installed data folder, found from the program's own place first
     // so that an unpacked or relocated copy finds its own.
     const QStringList sharedFolders{QDir(programFolder).filePath(QStringLiteral(SKYVANE_DATA_FROM_PROGRAM)),

@@ -11,6 +11,7 @@ class ProgramEnd;
 class Prompter;
 class SaveChooser;
 class TextPrinter;
+class WebFetch;
 
 // What the program asks of the machine and of the person at it. The
 // program's own services are built on these; tests put in their own.
@@ -21,6 +22,7 @@ struct Platform {
     TextPrinter *printer = nullptr;
     Clock *clock = nullptr;
     ProgramEnd *programEnd = nullptr;
+    WebFetch *web = nullptr; // http:// and https:// links; none: such a report fails
     QString programFolder;   // the folder of the executable
     QString programBaseName; // the executable's file name without extension
     QString settingsApplication = QStringLiteral("Drovak");

@@ -7,6 +7,7 @@
 #include "platform/Launcher.h"
 #include "platform/Platform.h"
 #include "platform/ProgramEnd.h"
+#include "web/WebFetch.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -40,6 +41,7 @@ ReportTransfer::ReportTransfer(TransferView &view, IPPort &port, const Platform 
     : QObject(parent),
       m_view(view),
       m_port(port),
+      m_web(platform.web),
       m_prompter(platform.prompter),
       m_launcher(platform.launcher),
       m_programEnd(platform.programEnd),
@@ -50,6 +52,10 @@ ReportTransfer::ReportTransfer(TransferView &view, IPPort &port, const Platform 
     connect(&m_port, &IPPort::connectionResult, this, &ReportTransfer::onConnectionResult);
     connect(&m_port, &IPPort::dataArrived, this, &ReportTransfer::onDataArrived);
     connect(&m_port, &IPPort::disconnected, this, &ReportTransfer::onDisconnected);
+    if (m_web) {
+        connect(m_web, &WebFetch::bytesArrived, this, &ReportTransfer::onDataArrived);
+        connect(m_web, &WebFetch::finished, this, &ReportTransfer::onWebFinished);
+    }
     m_conversionStep.setInterval(0);
     connect(&m_conversionStep, &QTimer::timeout, this, &ReportTransfer::continueTrackConversion);
 }
@@ -85,8 +91,12 @@ void ReportTransfer::start()
     m_view.setBusy(true);
     try {
         const Request request = m_buildRequest();
-        if (applyRequest(request))
-            connectAndSend(request);
+        if (applyRequest(request)) {
+            if (request.webUrl.isEmpty())
+                connectAndSend(request);
+            else
+                fetchWeb(request.webUrl);
+        }
     } catch (const std::exception &failure) {
         failGetData(QString::fromUtf8(failure.what()));
     }
@@ -140,6 +150,37 @@ void ReportTransfer::connectAndSend(const Request &request)
     m_port.setRemotePort(request.endpoint.port);
     m_requestText = request.requestText;
     m_port.setConnected(true);
+}
+
+// The fetch makes its own connection: the reply's bytes may come at once.
+void ReportTransfer::fetchWeb(const QUrl &url)
+{
+    m_port.setConnected(false);
+    m_buffer.clear();
+    m_lineFeeds = 0;
+    m_phase = Phase::Receiving;
+    if (m_web)
+        m_web->start(url);
+    else
+        onWebFinished(QStringLiteral("Connect Error: no web support"));
+}
+
+// A fetch that failed delivers nothing and writes no output file: its box
+// is modal and comes before the window leaves its busy state, as for a
+// failed connection.
+void ReportTransfer::onWebFinished(const QString &problem)
+{
+    if (m_phase != Phase::Receiving)
+        return;
+    if (problem.isEmpty()) {
+        onDisconnected(0, okDescription);
+        return;
+    }
+    m_view.setStatusText(problem);
+    m_view.showCritical(problem);
+    endBusyState();
+    clearDeliveryFlags();
+    emit requestEnded();
 }
 
 void ReportTransfer::onConnectionResult(int, const QString &description)
@@ -384,6 +425,8 @@ void ReportTransfer::cancel(const QString &statusText)
     m_conversion.reset();
     m_customRequest = false;
     m_port.setConnected(false);
+    if (m_web)
+        m_web->cancel();
     // Nothing has been written: an old output file stays as it was.
     clearDeliveryFlags();
     m_view.setBusy(false);
@@ -401,6 +444,8 @@ void ReportTransfer::failGetData(const QString &description)
     m_view.setStatusText(text);
     m_view.showCritical(text);
     m_port.setConnected(false);
+    if (m_web)
+        m_web->cancel();
     m_phase = Phase::Idle;
     m_customRequest = false;
     clearDeliveryFlags();

@@ -20,6 +20,7 @@ class Launcher;
 class ProgramEnd;
 class Prompter;
 class TransferView;
+class WebFetch;
 
 // One report from Get Report to delivery: the request state, the name of
 // the output file of the running request, the exchange over the connection component
@@ -27,7 +28,9 @@ class TransferView;
 // Everything runs on the window's event thread; the request text is sent
 // from the connection-result handler, so nothing waits in a nested loop.
 // A track reply is converted over several turns of the event loop; the
-// request runs, and can be cancelled, until it is delivered.
+// request runs, and can be cancelled, until it is delivered. An http:// or
+// https:// link is fetched by the web fetch instead of the connection
+// component; its body takes the same way into Buffer and on to delivery.
 class ReportTransfer : public QObject {
     Q_OBJECT
 public:
@@ -85,6 +88,8 @@ private:
     void failGetData(const QString &description);
     bool applyRequest(const Request &request);
     void connectAndSend(const Request &request);
+    void fetchWeb(const QUrl &url);
+    void onWebFinished(const QString &problem);
 
     void onConnectionResult(int status, const QString &description);
     void onDataArrived(const QByteArray &text);
@@ -107,6 +112,7 @@ private:
 
     TransferView &m_view;
     IPPort &m_port;
+    WebFetch *m_web;
     Prompter *m_prompter;
     Launcher *m_launcher;
     ProgramEnd *m_programEnd;

@@ -56,7 +56,8 @@ deb=${debs[0]}
 step "checking $(basename "$deb")"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-[[ $depends == *libqt6widgets6* && $depends == *libqt6printsupport6* && $depends == *libqt6svg6* ]] \
+[[ $depends == *libqt6widgets6* && $depends == *libqt6printsupport6* && $depends == *libqt6svg6* \
+   && $depends == *libqt6network6* ]] \
     || fail "Depends lacks the Qt libraries"
 [[ $(dpkg-deb -f "$deb" Recommends) == *xdg-utils* ]] || fail "xdg-utils is not recommended"
 dpkg-deb -x "$deb" "$root"
@@ -68,6 +69,8 @@ for file in usr/bin/skyvane usr/share/applications/$id.desktop usr/share/metainf
 done
 [[ -n $(find "$root/usr/lib" -path '*/skyvane/skyvane-print.so' 2>/dev/null) ]] \
     || fail "the package lacks the print module"
+[[ -n $(find "$root/usr/lib" -path '*/skyvane/skyvane-web.so' 2>/dev/null) ]] \
+    || fail "the package lacks the web module"
 desktop-file-validate "$root/usr/share/applications/$id.desktop"
 # The metainfo's validator down to its pedantic notes: any note fails.
 appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/$id.metainfo.xml" | tee "$work/appstream.log"

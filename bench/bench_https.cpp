@@ -1,0 +1,168 @@
+// An https:// custom text report of 10 MB, from Get Report to the reply on
+// screen in the real window, beside `curl -s -o /dev/null` of the same URL.
+// The server is nginx with TLS and HTTP/2 (tests/servers/web-servers.sh),
+// its certificate from a test CA that both clients trust (SSL_CERT_FILE for
+// the program, --cacert for curl). Each measurement runs in a process of its
+// own, app and curl in turn, the order rotated each round.
+//
+// "first": the first fetch of a fresh program, which loads the web module
+// (Qt Network, OpenSSL) and reads the trust store; "again": a second fetch
+// in the same program. curl's time is its whole run, from start to exit.
+//
+//   bench_https [rounds]   prints the table (at least 5 rounds)
+//
+// The app runs are https_window (bench/https_window.cpp), which links what
+// the program links and no more: Qt Network comes only with the web module.
+
+#include "WebServers.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <algorithm>
+#include <cstdio>
+
+using namespace skyvane;
+
+namespace {
+
+constexpr qint64 replyBytes = 10 * 1000 * 1000;
+
+// Report-like text: 8-bit bytes, CR LF line ends, 72 characters a line.
+QByteArray reportText(qint64 size)
+{
+    QByteArray line(70, 'x');
+    for (int i = 0; i < 70; ++i)
+        line[i] = char(0x20 + (i * 7) % 0x5f + (i % 9 == 0 ? 0x80 : 0));
+    line += "\r\n";
+    QByteArray text;
+    text.reserve(size + line.size());
+    while (text.size() < size)
+        text += line;
+    text.truncate(size);
+    return text;
+}
+
+double msSince(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed() / 1000) / 1000.0;
+}
+
+struct AppFigures {
+    double first = 0, again = 0;
+    qint64 firstPause = 0, againPause = 0, firstCpu = 0, againCpu = 0;
+    bool whole = false;
+};
+
+AppFigures appOnce(const QString &url, const QString &file)
+{
+    QProcess child;
+    child.start(QStringLiteral(HTTPS_WINDOW_PROGRAM), {url, file});
+    child.waitForFinished(300000);
+    const QList<QByteArray> out = child.readAllStandardOutput().trimmed().split(' ');
+    if (out.size() != 7) {
+        std::fprintf(stderr, "app run failed: %s\n", child.readAllStandardError().constData());
+        return {};
+    }
+    return {out[0].toDouble(),   out[1].toDouble(),   out[2].toLongLong(), out[3].toLongLong(),
+            out[4].toLongLong(), out[5].toLongLong(), out[6] == "1"};
+}
+
+// curl's whole run, and whether it got every byte.
+double curlOnce(const QString &curl, const QString &url, const QString &ca, bool *whole)
+{
+    QProcess child;
+    QElapsedTimer timer;
+    timer.start();
+    child.start(curl, {QStringLiteral("-s"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                       QStringLiteral("--cacert"), ca, QStringLiteral("-w"), QStringLiteral("%{size_download}"), url});
+    child.waitForFinished(300000);
+    const double elapsed = msSince(timer);
+    *whole = child.exitCode() == 0 && child.readAllStandardOutput().trimmed().toLongLong() == replyBytes;
+    return elapsed;
+}
+
+struct Spread {
+    double median = 0, min = 0, max = 0;
+};
+
+Spread spread(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    if (values.isEmpty())
+        return {};
+    return {values[values.size() / 2], values.first(), values.last()};
+}
+
+int orchestrate(int rounds)
+{
+    const QString curl = QStandardPaths::findExecutable(QStringLiteral("curl"));
+    if (curl.isEmpty()) {
+        std::fprintf(stderr, "curl is not installed\n");
+        return 1;
+    }
+    test::WebServers servers;
+    if (!servers.isRunning()) {
+        std::fprintf(stderr, "web servers: %s%s\n", qPrintable(servers.skipReason()), qPrintable(servers.error()));
+        return 1;
+    }
+    const QString file = QDir(servers.benchFolder()).filePath(QStringLiteral("text-10MB.txt"));
+    {
+        QFile out(file);
+        const QByteArray text = reportText(replyBytes);
+        if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size())
+            return 1;
+        out.setPermissions(out.permissions() | QFile::ReadOther);
+    }
+    const QString url = QStringLiteral("https://127.0.0.1:%1/bench/text-10MB.txt").arg(servers.port(test::WebServers::Port::Https));
+    qputenv("SSL_CERT_FILE", servers.caFile().toLocal8Bit());
+
+    QList<double> first, again, curlTimes;
+    qint64 firstPause = 0, againPause = 0, firstCpu = 0, againCpu = 0;
+    bool whole = true;
+    for (int round = 0; round < rounds; ++round) {
+        for (int turn = 0; turn < 2; ++turn) {
+            if ((turn + round) % 2 == 0) {
+                const AppFigures app = appOnce(url, file);
+                first << app.first;
+                again << app.again;
+                firstPause = std::max(firstPause, app.firstPause);
+                againPause = std::max(againPause, app.againPause);
+                firstCpu = std::max(firstCpu, app.firstCpu);
+                againCpu = std::max(againCpu, app.againCpu);
+                whole = whole && app.whole;
+            } else {
+                bool curlWhole = false;
+                curlTimes << curlOnce(curl, url, servers.caFile(), &curlWhole);
+                whole = whole && curlWhole;
+            }
+        }
+    }
+    const Spread f = spread(first), a = spread(again), c = spread(curlTimes);
+    std::printf("https text of %lld bytes, nginx with TLS and HTTP/2 on 127.0.0.1; %d rounds, order rotated;\n"
+                "median (min-max) in ms. App: Get Report to the pane painted, in the real window.\n\n",
+                replyBytes, rounds);
+    std::printf("%-30s %9s %21s %8s\n", "", "median", "min-max", "x curl");
+    std::printf("%-30s %9.1f %9.1f - %9.1f %8.2f\n", "app, first fetch (loads module)", f.median, f.min, f.max,
+                f.median / c.median);
+    std::printf("%-30s %9.1f %9.1f - %9.1f %8.2f\n", "app, second fetch", a.median, a.min, a.max,
+                a.median / c.median);
+    std::printf("%-30s %9.1f %9.1f - %9.1f %8s\n", "curl -s -o /dev/null (process)", c.median, c.min, c.max, "1.00");
+    std::printf("\nlongest event-loop pause of the app, worst round: first fetch %lld ms, second %lld ms;\n"
+                "of the event thread's own work (processor time): first %lld ms, second %lld ms; replies %s\n",
+                firstPause, againPause, firstCpu, againCpu, whole ? "whole" : "WRONG");
+    return whole ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const int rounds = args.size() > 1 ? std::max(5, args[1].toInt()) : 5;
+    return orchestrate(rounds);
+}

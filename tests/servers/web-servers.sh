@@ -1,0 +1,277 @@
+#!/bin/bash
+# Real HTTP and HTTPS servers for the web tests, on 127.0.0.1 and ::1 only.
+#
+#   web-servers.sh start <statedir>   make the certificates, start nginx,
+#                                     write its ports
+#   web-servers.sh stop <statedir>    stop everything started for <statedir>
+#
+# The certificates are made at start with the openssl command, from a test CA
+# of their own (<statedir>/tls/ca.pem, and in a certificate folder as OpenSSL
+# reads one, <statedir>/tls/ca-folder), so nothing is trusted beyond the run.
+# After start, <statedir> holds:
+#   https.port       TLS with a good certificate (127.0.0.1, ::1, localhost and
+#                    reports.skyvane.test, the name the proxy tests ask their
+#                    proxy for), HTTP/2 offered; on 127.0.0.1 and on [::1]
+#   expired.port     TLS, the certificate expired in 2020
+#   otherhost.port   TLS, the certificate is for other.example only
+#   selfsigned.port  TLS, a self-signed certificate for 127.0.0.1
+#   http.port        plain HTTP/1.1
+#   web-root/        what every server serves: copies of tests/fixtures/http
+#                    and of tests/fixtures/gopher/0 (as /0/...)
+#   access.log       one line per request (see log_format below)
+#
+# Paths on every server (besides the files):
+#   /to-https/<file>     301 to https://127.0.0.1:<https.port>/<file>
+#   /to-http/<file>      302 to http://127.0.0.1:<http.port>/<file>
+#   /hop/<n>             a chain of n+1 redirects, ending at /0/Severe/Tornado_Warnings
+#   /chunked/<file>      the file sent chunked (no length known up front)
+#   /bench/              files put there by a benchmark, sent as stored
+# Text is sent gzip-compressed to a client that asks for it.
+#
+# Exit status 3 means a needed program is missing (the tests skip then).
+# Needs: bash, coreutils, openssl, nginx (nginx-light is enough).
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+fixtures=$here/../fixtures
+hops=12
+
+die() { echo "web-servers: $*" >&2; exit 1; }
+
+find_program() {
+    local name=$1 dir
+    for dir in ${PATH//:/ } /usr/sbin /sbin /usr/local/sbin; do
+        if [[ -x $dir/$name ]]; then
+            echo "$dir/$name"
+            return 0
+        fi
+    done
+    return 1
+}
+
+need_programs() {
+    local missing=() name
+    for name in openssl nginx; do
+        find_program "$name" >/dev/null || missing+=("$name")
+    done
+    if ((${#missing[@]})); then
+        echo "web-servers: missing programs: ${missing[*]} (packages openssl nginx-light)" >&2
+        exit 3
+    fi
+}
+
+# A test CA and four server certificates: good, expired, for another host,
+# self-signed. EC keys: quick to make.
+make_certificates() {
+    local tls=$1/tls
+    mkdir -p "$tls/issued"
+    : >"$tls/index.txt"
+    echo 01 >"$tls/serial"
+    cat >"$tls/ca.cnf" <<EOF
+[ca]
+default_ca = test
+[test]
+database = $tls/index.txt
+new_certs_dir = $tls/issued
+serial = $tls/serial
+default_md = sha256
+policy = any_name
+copy_extensions = copy
+unique_subject = no
+[any_name]
+commonName = supplied
+EOF
+    local key=(-newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes)
+    openssl req -x509 "${key[@]}" -keyout "$tls/ca.key" -out "$tls/ca.pem" -days 30 \
+        -subj "/CN=Skyvane Test CA" -addext "basicConstraints=critical,CA:TRUE" \
+        -addext "keyUsage=critical,keyCertSign,cRLSign" 2>/dev/null
+    issue() {
+        local name=$1 cn=$2 names=$3
+        shift 3
+        openssl req -new "${key[@]}" -keyout "$tls/$name.key" -out "$tls/$name.csr" -subj "/CN=$cn" \
+            -addext "subjectAltName=$names" -addext "basicConstraints=CA:FALSE" \
+            -addext "extendedKeyUsage=serverAuth" 2>/dev/null
+        openssl ca -batch -notext -config "$tls/ca.cnf" -cert "$tls/ca.pem" -keyfile "$tls/ca.key" \
+            -in "$tls/$name.csr" -out "$tls/$name.pem" "$@" 2>/dev/null
+    }
+    issue good 127.0.0.1 "IP:127.0.0.1,IP:::1,DNS:localhost,DNS:reports.skyvane.test" -days 30
+    issue expired 127.0.0.1 "IP:127.0.0.1,IP:::1,DNS:localhost" \
+        -startdate 20200101000000Z -enddate 20200201000000Z
+    issue otherhost other.example "DNS:other.example" -days 30
+    openssl req -x509 "${key[@]}" -keyout "$tls/selfsigned.key" -out "$tls/selfsigned.pem" -days 30 \
+        -subj "/CN=127.0.0.1" -addext "subjectAltName=IP:127.0.0.1,DNS:localhost" 2>/dev/null
+    chmod 644 "$tls"/*.key
+    # The CA as a certificate folder holds it: under its subject's hash.
+    mkdir -p "$tls/ca-folder"
+    cp "$tls/ca.pem" "$tls/ca-folder/$(openssl x509 -hash -noout -in "$tls/ca.pem").0"
+}
+
+make_root() {
+    local root=$1/web-root
+    mkdir -p "$root/0" "$root/bench"
+    cp -R "$fixtures/http/." "$root/"
+    cp -R "$fixtures/gopher/0/." "$root/0/"
+    chmod -R u=rwX,go=rX "$root"
+    chmod 1777 "$root/bench"
+}
+
+# A port that nothing on this machine listens on now; nginx may still lose
+# it to another program before it binds, and start() then tries again.
+free_ports() {
+    local count=$1 base listening
+    listening=$(cat /proc/net/tcp /proc/net/tcp6 2>/dev/null | awk 'NR > 1 { split($2, a, ":"); print a[2] }')
+    for ((;;)); do
+        base=$((20000 + RANDOM % 40000))
+        local ok=1 i hex
+        for ((i = 0; i < count; i++)); do
+            printf -v hex '%04X' $((base + i))
+            grep -qx "$hex" <<<"$listening" && ok=0
+        done
+        ((ok)) && break
+    done
+    echo "$base"
+}
+
+write_nginx_conf() {
+    local state=$1 base=$2 user_line="" hop_locations="" n
+    local https=$base expired=$((base + 1)) otherhost=$((base + 2)) selfsigned=$((base + 3)) http=$((base + 4))
+    if [[ $(id -u) == 0 ]]; then
+        user_line="user nobody $(id -gn nobody);"
+    fi
+    hop_locations="location = /hop/0 { return 302 /0/Severe/Tornado_Warnings; }"
+    for ((n = 1; n <= hops; n++)); do
+        hop_locations+=$'\n'"        location = /hop/$n { return 302 /hop/$((n - 1)); }"
+    done
+    local common
+    common="root $state/web-root;
+        location /to-https/ { rewrite ^/to-https/(.*)\$ https://127.0.0.1:$https/\$1 permanent; }
+        location /to-http/ { rewrite ^/to-http/(.*)\$ http://127.0.0.1:$http/\$1 redirect; }
+        location /chunked/ {
+            rewrite ^/chunked/(.*)\$ /\$1 break;
+            gzip off;
+            sub_filter_types *;
+            sub_filter 'no such text' '';
+        }
+        location /bench/ { gzip off; }
+        $hop_locations"
+    cat >"$state/nginx/nginx.conf" <<EOF
+$user_line
+daemon on;
+worker_processes 1;
+pid $state/nginx/nginx.pid;
+error_log $state/nginx/error.log;
+events { worker_connections 256; }
+http {
+    log_format web escape=none '\$server_port \$server_protocol "\$request" host="\$http_host" agent="\$http_user_agent" status=\$status transfer="\$sent_http_transfer_encoding" encoding="\$sent_http_content_encoding"';
+    access_log $state/access.log web;
+    client_body_temp_path $state/nginx/temp/body;
+    proxy_temp_path $state/nginx/temp/proxy;
+    fastcgi_temp_path $state/nginx/temp/fastcgi;
+    uwsgi_temp_path $state/nginx/temp/uwsgi;
+    scgi_temp_path $state/nginx/temp/scgi;
+    types { image/gif gif; text/plain txt dat; }
+    default_type text/plain;
+    charset off;
+    server_tokens off;
+    sendfile on;
+    gzip on;
+    gzip_types text/plain;
+    gzip_min_length 1;
+    server {
+        listen 127.0.0.1:$https ssl http2;
+        listen [::1]:$https ssl http2;
+        ssl_certificate $state/tls/good.pem;
+        ssl_certificate_key $state/tls/good.key;
+        $common
+    }
+    server {
+        listen 127.0.0.1:$expired ssl;
+        ssl_certificate $state/tls/expired.pem;
+        ssl_certificate_key $state/tls/expired.key;
+        $common
+    }
+    server {
+        listen 127.0.0.1:$otherhost ssl;
+        ssl_certificate $state/tls/otherhost.pem;
+        ssl_certificate_key $state/tls/otherhost.key;
+        $common
+    }
+    server {
+        listen 127.0.0.1:$selfsigned ssl;
+        ssl_certificate $state/tls/selfsigned.pem;
+        ssl_certificate_key $state/tls/selfsigned.key;
+        $common
+    }
+    server {
+        listen 127.0.0.1:$http;
+        $common
+    }
+}
+EOF
+    echo "$https" >"$state/https.port"
+    echo "$expired" >"$state/expired.port"
+    echo "$otherhost" >"$state/otherhost.port"
+    echo "$selfsigned" >"$state/selfsigned.port"
+    echo "$http" >"$state/http.port"
+}
+
+start_nginx() {
+    local state=$1 nginx tries base
+    nginx=$(find_program nginx)
+    mkdir -p "$state/nginx/temp"
+    for ((tries = 0; tries < 10; tries++)); do
+        base=$(free_ports 5)
+        write_nginx_conf "$state" "$base"
+        if "$nginx" -p "$state/nginx" -c "$state/nginx/nginx.conf" -e "$state/nginx/error.log" 2>/dev/null; then
+            return 0
+        fi
+        grep -q "Address already in use" "$state/nginx/error.log" || break
+    done
+    die "nginx did not start (see $state/nginx/error.log)"
+}
+
+start() {
+    local state
+    need_programs
+    mkdir -p "$1"
+    state=$(cd "$1" && pwd)
+    # The path goes into generated configuration files unquoted.
+    [[ $state =~ ^[A-Za-z0-9_./+-]+$ ]] || die "state directory needs a plain path: $state"
+    # The servers run as nobody and must reach their files inside it.
+    chmod 755 "$state"
+    make_certificates "$state"
+    make_root "$state"
+    start_nginx "$state"
+}
+
+process_alive() {
+    local rest
+    read -r rest 2>/dev/null <"/proc/$1/stat" || return 1
+    rest=${rest##*) }
+    [[ ${rest%% *} != Z ]]
+}
+
+stop_pidfile() {
+    local pidfile=$1 pid tries
+    [[ -s $pidfile ]] || return 0
+    pid=$(<"$pidfile")
+    [[ $pid =~ ^[0-9]+$ ]] || return 0
+    kill -TERM "$pid" 2>/dev/null || true
+    for ((tries = 0; tries < 50; tries++)); do
+        process_alive "$pid" || return 0
+        sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null || true
+}
+
+stop() {
+    local state=$1
+    [[ -d $state ]] || return 0
+    stop_pidfile "$state/nginx/nginx.pid"
+}
+
+case "${1:-}" in
+start) [[ $# == 2 ]] || die "usage: $0 start <statedir>"; start "$2" ;;
+stop) [[ $# == 2 ]] || die "usage: $0 stop <statedir>"; stop "$2" ;;
+*) die "usage: $0 start|stop <statedir>" ;;
+esac
