@@ -371,6 +371,9 @@ void OutputPane::paintEvent(QPaintEvent *)
     const qsizetype selTo = selectionEnd();
     const int rows = visibleRows() + 1;
     const qint64 top = topRow();
+    // Marks tint the background, so that the text keeps its own colour.
+    QColor markColour = colours.color(QPalette::Highlight);
+    markColour.setAlpha(80);
     for (int i = 0; i < rows; ++i) {
         const qint64 row = top + i;
         if (row >= totalRows())
@@ -381,19 +384,24 @@ void OutputPane::paintEvent(QPaintEvent *)
         const int y = contentOrigin().y() + i * m_rowHeight;
         const QPointF baseline(contentOrigin().x(), y + m_ascent);
 
-        // The selected part of this row, in columns.
+        // The part of this row that the bytes [from, to) take, in columns.
         const qsizetype rowFrom = offsetAtCell(line, rowInLine * m_columns);
         const qsizetype rowTo = rowInLine == rowsOf(line) - 1 ? m_text.lineNext(line)
                                                               : offsetAtCell(line, (rowInLine + 1) * m_columns);
-        QRectF selected;
-        if (selFrom < rowTo && selTo > rowFrom) {
+        const auto span = [&](qsizetype from, qsizetype to) {
+            if (from >= rowTo || to <= rowFrom)
+                return QRectF();
             const qint64 rowCell = rowInLine * m_columns;
-            const qint64 c0 = std::max<qint64>(0, cellOf(line, std::max(selFrom, rowFrom)) - rowCell);
-            qint64 c1 = selTo >= rowTo ? text.size() + (selTo > m_text.lineEnd(line) ? 1 : 0)
-                                       : cellOf(line, selTo) - rowCell;
+            const qint64 c0 = std::max<qint64>(0, cellOf(line, std::max(from, rowFrom)) - rowCell);
+            qint64 c1 = to >= rowTo ? text.size() + (to > m_text.lineEnd(line) ? 1 : 0) : cellOf(line, to) - rowCell;
             c1 = std::max(c1, c0);
-            selected = QRectF(contentOrigin().x() + c0 * m_cellWidth, y, (c1 - c0) * m_cellWidth, m_rowHeight);
+            return QRectF(contentOrigin().x() + c0 * m_cellWidth, y, (c1 - c0) * m_cellWidth, m_rowHeight);
+        };
+        if (m_marks) {
+            for (const auto &[from, to] : m_marks(rowFrom, rowTo))
+                painter.fillRect(span(from, to), markColour);
         }
+        const QRectF selected = span(selFrom, selTo);
         painter.setPen(colours.color(QPalette::Text));
         if (!selected.isEmpty())
             painter.fillRect(selected, colours.brush(QPalette::Highlight));
@@ -412,6 +420,14 @@ void OutputPane::paintEvent(QPaintEvent *)
             painter.fillRect(QRect(caret.left(), caret.top(), 1, caret.height()), colours.color(QPalette::Text));
     }
 }
+
+void OutputPane::setMarks(Marks marks)
+{
+    m_marks = std::move(marks);
+    viewport()->update();
+}
+
+void OutputPane::marksChanged() { viewport()->update(); }
 
 void OutputPane::resizeEvent(QResizeEvent *event)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <deque>
 
@@ -26,6 +27,9 @@ public:
     QByteArray bytes() const;
     QByteArray mid(qsizetype from, qsizetype length) const;
     char at(qsizetype offset) const;
+    // The bytes from offset to the end of the piece that holds them, where
+    // they lie (empty at the end of the text).
+    QByteArrayView chunk(qsizetype offset) const;
 
     // Indexes up to about this many more bytes; true when the index is complete.
     bool indexSome(qsizetype byteBudget);
