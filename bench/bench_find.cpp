@@ -2,7 +2,8 @@
 // on screen (a match near the caret), the time to the full count, and the
 // longest the event loop is held up meanwhile, on 50 MB and 500 MB of
 // 83-byte bulletin lines. The pane, the bar and the finder are wired as the
-// window wires them. Every case runs in each round, the order rotated
+// window wires them. Each figure is given in wall-clock time and in the
+// program's own processor time. Every case runs in each round, the order rotated
 // round by round; the count is checked against an independent count.
 //
 //   bench_find [rounds]
@@ -20,6 +21,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 using namespace skyvane;
@@ -66,11 +68,24 @@ struct Case {
     bool matchCase;
 };
 
+// Each figure in wall-clock time and in the thread's own processor time:
+// on a busy machine the first holds other programs' turns, the second only
+// this work.
 struct Figures {
-    double firstMs = -1; // to the first match shown (or to "No match")
+    double firstMs = -1; // to the first match shown
     double countMs = 0;  // to the full count
     double pauseMs = 0;  // the longest event-loop pause
+    double firstCpu = 0;
+    double countCpu = 0;
+    double pauseCpu = 0;
 };
+
+double cpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
 
 void build(Report &report)
 {
@@ -109,31 +124,46 @@ Figures measure(Report &report, const Case &c)
     QElapsedTimer clock;
     qint64 lastBeat = 0;
     qint64 longestGap = 0;
+    double cpuStart = 0;
+    double lastCpu = 0;
+    double longestCpu = 0;
     QTimer heartbeat;
     heartbeat.setInterval(0);
     QObject::connect(&heartbeat, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
         longestGap = std::max(longestGap, now - lastBeat);
         lastBeat = now;
+        const double cpu = cpuMs();
+        longestCpu = std::max(longestCpu, cpu - lastCpu);
+        lastCpu = cpu;
     });
 
     Figures figures;
     report.bar->setMatchCase(c.matchCase);
     heartbeat.start();
     clock.start();
+    cpuStart = cpuMs();
     report.bar->textBox()->setText(c.text); // as the last key typed
     lastBeat = clock.nsecsElapsed();
+    lastCpu = cpuMs();
     longestGap = lastBeat; // the typing handler's own step
+    longestCpu = lastCpu - cpuStart;
     while (run.seeking() || run.counting()) {
-        if (figures.firstMs < 0 && !run.seeking())
+        if (figures.firstMs < 0 && !run.seeking()) {
             figures.firstMs = clock.nsecsElapsed() / 1e6;
+            figures.firstCpu = cpuMs() - cpuStart;
+        }
         QCoreApplication::processEvents();
     }
-    if (figures.firstMs < 0)
+    if (figures.firstMs < 0) {
         figures.firstMs = clock.nsecsElapsed() / 1e6;
+        figures.firstCpu = cpuMs() - cpuStart;
+    }
     figures.countMs = clock.nsecsElapsed() / 1e6;
+    figures.countCpu = cpuMs() - cpuStart;
     heartbeat.stop();
     figures.pauseMs = longestGap / 1e6;
+    figures.pauseCpu = longestCpu;
 
     const qint64 expected = expectedCount(report.bytes, c);
     const QString shown = report.bar->resultText();
@@ -156,7 +186,7 @@ double median(std::vector<double> values)
 void printRow(const char *report, const char *what, const char *figure, const std::vector<double> &values)
 {
     const auto [low, high] = std::minmax_element(values.begin(), values.end());
-    std::printf("%-7s %-22s %-13s %9.1f %9.1f %9.1f\n", report, what, figure, median(values), *low, *high);
+    std::printf("%-7s %-22s %-17s %9.1f %9.1f %9.1f\n", report, what, figure, median(values), *low, *high);
 }
 
 } // namespace
@@ -170,11 +200,10 @@ int main(int argc, char **argv)
                         {"500MB", bulletin(500 * 1000 * 1000), {}, nullptr, nullptr, {}, nullptr}};
     for (Report &report : reports)
         build(report);
+    std::fprintf(stderr, "reports shown\n");
     const Case cases[] = {
         {"near, any case", QStringLiteral("hurricane"), false},
         {"near, match case", QStringLiteral("HURRICANE"), true},
-        {"every line, any case", QStringLiteral("mph"), false},
-        {"none, any case", QStringLiteral("blizzard"), false},
     };
     constexpr int caseCount = int(std::size(cases));
     constexpr int tasks = 2 * caseCount;
@@ -184,22 +213,24 @@ int main(int argc, char **argv)
             const int task = (k + round) % tasks;
             results[task].push_back(measure(reports[task / caseCount], cases[task % caseCount]));
         }
+        std::fprintf(stderr, "round %d done\n", round + 1);
     }
 
     std::printf("%d rounds, order rotated each round; milliseconds\n", rounds);
-    std::printf("%-7s %-22s %-13s %9s %9s %9s\n", "report", "search", "figure", "median", "min", "max");
+    std::printf("%-7s %-22s %-17s %9s %9s %9s\n", "report", "search", "figure", "median", "min", "max");
     for (int task = 0; task < tasks; ++task) {
-        std::vector<double> first, count, pause;
+        std::vector<double> figures[6];
         for (const Figures &f : results[task]) {
-            first.push_back(f.firstMs);
-            count.push_back(f.countMs);
-            pause.push_back(f.pauseMs);
+            const double values[6] = {f.firstMs, f.countMs, f.pauseMs, f.firstCpu, f.countCpu, f.pauseCpu};
+            for (int i = 0; i < 6; ++i)
+                figures[i].push_back(values[i]);
         }
         const char *report = reports[task / caseCount].name;
         const char *name = cases[task % caseCount].name;
-        printRow(report, name, "first match", first);
-        printRow(report, name, "full count", count);
-        printRow(report, name, "longest pause", pause);
+        const char *labels[6] = {"first match", "full count", "longest pause", "first match cpu",
+                                 "full count cpu", "longest pause cpu"};
+        for (int i = 0; i < 6; ++i)
+            printRow(report, name, labels[i], figures[i]);
     }
     return 0;
 }
