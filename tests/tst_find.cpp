@@ -2,6 +2,7 @@
 #include "WindowHarness.h"
 #include "app/OutputPane.h"
 #include "find/FindBar.h"
+#include "find/FindScan.h"
 #include "find/Finder.h"
 
 #include <QAccessible>
@@ -69,6 +70,23 @@ QByteArray bulletin(qsizetype size)
         text += line;
     return text;
 }
+
+// A text in pieces of a given size, so that matches stand across the joins.
+class PiecedText : public FindText {
+public:
+    PiecedText(QByteArray bytes, qsizetype piece) : m_bytes(std::move(bytes)), m_piece(piece) {}
+    qsizetype size() const override { return m_bytes.size(); }
+    QByteArrayView chunk(qsizetype offset) const override
+    {
+        const qsizetype end = std::min(m_bytes.size(), (offset / m_piece + 1) * m_piece);
+        return QByteArrayView(m_bytes).sliced(offset, end - offset);
+    }
+    QByteArray mid(qsizetype from, qsizetype length) const override { return m_bytes.mid(from, length); }
+
+private:
+    QByteArray m_bytes;
+    qsizetype m_piece;
+};
 
 } // namespace
 
@@ -175,6 +193,48 @@ private slots:
         press(Qt::Key_F3, Qt::ShiftModifier);
         QCOMPARE(selectionStart(), expected[n - 2]);
         QCOMPARE(result(), of(n - 1, n));
+    }
+
+    // The count and the last match over any range of starts, in pieces
+    // of any size: each case of the letter a match is sought by is looked
+    // for on its own, and the two must merge in the text's order.
+    void countAndLastMatchAReader_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("matchCase");
+        const QByteArray upper = "HURRICANE OPAL ... HURRICANEHURRICANE HURRICAN\r\n";
+        const QByteArray mixed = "pPpPPpxpPPPpp Hurricane hURRICANE hurrican HURRICANEHURRICANE huRRicaNe ppPp\r\n";
+        QTest::newRow("the letter in one case only") << upper.repeated(7) << QStringLiteral("hurricane") << false;
+        QTest::newRow("both cases interleave") << mixed.repeated(7) << QStringLiteral("hurricane") << false;
+        QTest::newRow("both cases, overlapping") << mixed.repeated(7) << QStringLiteral("pp") << false;
+        QTest::newRow("both cases, its case") << mixed.repeated(7) << QStringLiteral("pP") << true;
+        QTest::newRow("8-bit letter, both cases") << QByteArray("\xfe\xde\xfe\xfex\xde\xde").repeated(9)
+                                                  << QStringLiteral("\u00fe\u00fe") << false;
+    }
+    void countAndLastMatchAReader()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QFETCH(bool, matchCase);
+        const FindPattern pattern(text, matchCase);
+        const QList<qsizetype> expected = starts(bytes, text, matchCase);
+        QVERIFY(expected.size() >= 10);
+        for (const qsizetype piece : {qsizetype(3), qsizetype(10), bytes.size()}) {
+            const PiecedText pieced(bytes, piece);
+            const qsizetype limit = findscan::startLimit(pieced, pattern);
+            for (qsizetype from = 0; from < limit; from += 5) {
+                for (const qsizetype to : {std::min(limit, from + 19), limit}) {
+                    QList<qsizetype> inRange;
+                    for (const qsizetype at : expected)
+                        if (at >= from && at < to)
+                            inRange << at;
+                    QCOMPARE(findscan::count(pieced, pattern, from, to), inRange.size());
+                    QCOMPARE(findscan::last(pieced, pattern, from, to), inRange.isEmpty() ? -1 : inRange.last());
+                    QCOMPARE(findscan::first(pieced, pattern, from, to), inRange.isEmpty() ? -1 : inRange.first());
+                }
+            }
+        }
     }
 
     // A new search starts at the caret: the nearest match after it, and

@@ -75,22 +75,13 @@ bool FindPattern::matchesAt(const char *at) const
     return true;
 }
 
-qsizetype FindPattern::indexIn(QByteArrayView bytes) const
-{
-    if (!canMatch() || bytes.size() < length())
-        return -1;
-    const char *begin = bytes.data();
-    const char *end = begin + bytes.size();
-    if (m_matchCase) {
-        const void *at = memmem(begin, size_t(bytes.size()), m_bytes.constData(), size_t(m_bytes.size()));
-        return at ? static_cast<const char *>(at) - begin : -1;
-    }
-    return foldedIndexIn(begin, end);
-}
-
-// Looks for the anchor byte in each of its cases, nearest first, and checks
-// the whole pattern around each one found.
-qsizetype FindPattern::foldedIndexIn(const char *begin, const char *end) const
+// Looks for the anchor byte in each of its cases and checks the whole
+// pattern around each one found. Each case keeps its own next place, so
+// that each is looked for once over the bytes however many matches there
+// are (a case absent from the text is not sought to the end again after
+// every match).
+template<typename Found>
+void FindPattern::foldedScan(const char *begin, const char *end, Found found) const
 {
     // Where the anchor can stand for a whole match to fit.
     const char *from = begin + m_anchor;
@@ -108,13 +99,55 @@ qsizetype FindPattern::foldedIndexIn(const char *begin, const char *end) const
             if (next[size_t(k)] && (!at || next[size_t(k)] < at))
                 at = next[size_t(k)];
         if (!at)
-            return -1;
-        if (matchesAt(at - m_anchor))
-            return at - m_anchor - begin;
+            return;
+        if (matchesAt(at - m_anchor) && !found(at - m_anchor - begin))
+            return;
         for (int k = 0; k < m_anchorCount; ++k)
             if (next[size_t(k)] == at)
                 seek(k, at + 1);
     }
+}
+
+qsizetype FindPattern::indexIn(QByteArrayView bytes) const
+{
+    if (!canMatch() || bytes.size() < length())
+        return -1;
+    const char *begin = bytes.data();
+    if (m_matchCase) {
+        const void *at = memmem(begin, size_t(bytes.size()), m_bytes.constData(), size_t(m_bytes.size()));
+        return at ? static_cast<const char *>(at) - begin : -1;
+    }
+    qsizetype first = -1;
+    foldedScan(begin, begin + bytes.size(), [&](qsizetype at) {
+        first = at;
+        return false;
+    });
+    return first;
+}
+
+FindPattern::Matches FindPattern::matchesIn(QByteArrayView bytes) const
+{
+    Matches matches;
+    if (!canMatch() || bytes.size() < length())
+        return matches;
+    const char *begin = bytes.data();
+    const char *end = begin + bytes.size();
+    if (m_matchCase) {
+        for (const char *from = begin; end - from >= length(); ++from) {
+            from = static_cast<const char *>(memmem(from, size_t(end - from), m_bytes.constData(), size_t(length())));
+            if (!from)
+                break;
+            ++matches.count;
+            matches.last = from - begin;
+        }
+        return matches;
+    }
+    foldedScan(begin, end, [&](qsizetype at) {
+        ++matches.count;
+        matches.last = at;
+        return true;
+    });
+    return matches;
 }
 
 } // namespace skyvane

@@ -27,8 +27,19 @@ public:
     qsizetype indexIn(QByteArrayView bytes) const;
     bool matchesAt(const char *at) const;
 
+    // Every place in bytes where the whole pattern stands, overlapping ones
+    // included, found in one pass.
+    struct Matches {
+        qint64 count = 0;
+        qsizetype last = -1; // where the last one starts, or -1
+    };
+    Matches matchesIn(QByteArrayView bytes) const;
+
 private:
-    qsizetype foldedIndexIn(const char *begin, const char *end) const;
+    // Calls found(offset) for each match in [begin, end), nearest first,
+    // until it returns false.
+    template<typename Found>
+    void foldedScan(const char *begin, const char *end, Found found) const;
 
     QByteArray m_bytes;  // as typed
     QByteArray m_folded; // each byte folded, when case is ignored

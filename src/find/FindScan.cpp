@@ -37,20 +37,47 @@ qsizetype first(const FindText &text, const FindPattern &pattern, qsizetype from
     return -1;
 }
 
+namespace {
+
+// Every match starting in [from, to), piece by piece, each piece in one pass.
+FindPattern::Matches matches(const FindText &text, const FindPattern &pattern, qsizetype from, qsizetype to)
+{
+    FindPattern::Matches all;
+    auto add = [&all](qsizetype offset, FindPattern::Matches some) {
+        all.count += some.count;
+        if (some.last >= 0)
+            all.last = offset + some.last;
+    };
+    const qsizetype length = pattern.length();
+    to = std::min(to, startLimit(text, pattern));
+    from = std::max<qsizetype>(from, 0);
+    while (from < to) {
+        const QByteArrayView piece = text.chunk(from);
+        const qsizetype pieceEnd = from + piece.size();
+        const qsizetype inside = std::min(to, pieceEnd - length + 1);
+        if (from < inside) {
+            add(from, pattern.matchesIn(piece.first(inside - from + length - 1)));
+            from = inside;
+        }
+        const qsizetype across = std::min(to, pieceEnd);
+        if (from < across) {
+            add(from, pattern.matchesIn(text.mid(from, across - from + length - 1)));
+            from = across;
+        }
+    }
+    return all;
+}
+
+} // namespace
+
 qsizetype last(const FindText &text, const FindPattern &pattern, qsizetype from, qsizetype to)
 {
-    qsizetype found = -1;
-    for (qsizetype at = first(text, pattern, from, to); at >= 0; at = first(text, pattern, at + 1, to))
-        found = at;
-    return found;
+    return matches(text, pattern, from, to).last;
 }
 
 qint64 count(const FindText &text, const FindPattern &pattern, qsizetype from, qsizetype to)
 {
-    qint64 matches = 0;
-    for (qsizetype at = first(text, pattern, from, to); at >= 0; at = first(text, pattern, at + 1, to))
-        ++matches;
-    return matches;
+    return matches(text, pattern, from, to).count;
 }
 
 } // namespace skyvane::findscan
