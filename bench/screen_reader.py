@@ -1,10 +1,12 @@
 #!/usr/bin/python3
 # The two halves of bench/screen_reader.sh, run inside its session:
-#   screen_reader.py listen EVENTS    writes the pane's AT-SPI events to EVENTS
+#   screen_reader.py listen EVENTS    writes the AT-SPI events of the pane and
+#                                     of the status text to EVENTS
 #   screen_reader.py drive WORK PROGRAM
 # drive serves a report on 127.0.0.1, starts Skyvane pointed at it, presses
 # keys as a user of Orca would, and checks what Orca said and what the pane
-# answers over AT-SPI. It prints each check and exits 1 if one failed.
+# and the status text answer over AT-SPI. It prints each check and exits 1 if
+# one failed.
 import os
 import socket
 import subprocess
@@ -15,6 +17,8 @@ import time
 import pyatspi
 
 PANE = "Report text"
+# The status text reads as a notification; Orca speaks one as it is shown.
+STATUS_ROLE = pyatspi.ROLE_NOTIFICATION
 # Lines end in CR LF, a lone CR and a lone LF; one wraps; two characters are 8-bit.
 WRAPPED = " ".join("word%d" % i for i in range(40))
 LINES = ["TORNADO WARNING", WRAPPED, "NATIONAL WEATHER SERVICE NORMAN OK", "UNTIL 515 PM CDT",
@@ -32,18 +36,27 @@ def listen(path):
     out = open(path, "a", buffering=1)
 
     def on_event(event):
-        if event.source is not None and event.source.name == PANE:
+        if event.source is None:
+            return
+        if event.source.name == PANE:
             out.write("%s %d %d %r\n" % (event.type, event.detail1, event.detail2, event.any_data))
+        elif event.source.getRole() == STATUS_ROLE:
+            out.write("status %s %d %r\n" % (event.type, event.detail1, event.source.name))
 
     pyatspi.Registry.registerEventListener(on_event, "object:text-changed", "object:text-caret-moved",
-                                           "focus:")
+                                           "object:state-changed:showing",
+                                           "object:property-change:accessible-name", "focus:")
     pyatspi.Registry.start()
 
 
-def serve(listener):
-    # Every request gets the report, whatever it asks for.
+def serve(listener, stall):
+    # Every request gets the report, whatever it asks for; while stall is
+    # set, none gets an answer until the client closes.
     while True:
-        connection, _ = listener.accept()
+        try:
+            connection, _ = listener.accept()
+        except OSError:
+            return
         with connection:
             request = b""
             while not request.endswith(b"\n"):
@@ -51,7 +64,11 @@ def serve(listener):
                 if not chunk:
                     break
                 request += chunk
-            connection.sendall(REPORT)
+            if stall.is_set():
+                while connection.recv(1024):
+                    pass
+            else:
+                connection.sendall(REPORT)
 
 
 class Run:
@@ -81,20 +98,21 @@ class Run:
             time.sleep(0.1)
         return last
 
-    def press(self, keys):
-        """Presses keys; returns what Orca said and the events that followed."""
+    def press(self, keys, quiet=0.8):
+        """Presses keys; returns what Orca said and the events that followed
+        once it has been quiet for that many seconds."""
         spoken, events = len(self.read("spoken.txt")), len(self.read("events.txt"))
         subprocess.run(["xdotool", "key", "--delay", "60"] + keys.split(), check=True)
-        said = self.settle("spoken.txt", spoken)
+        said = self.settle("spoken.txt", spoken, at_least=quiet)
         print("     %-14s Orca: %s" % (keys, " | ".join(l for l in said.splitlines() if l.strip())[:300]))
         return said, self.read("events.txt")[events:]
 
 
-def find(node, name):
-    if node.name == name:
+def find(node, name=None, role=None):
+    if node.name == name or (role is not None and node.getRole() == role):
         return node
     for child in node:
-        found = child is not None and find(child, name)
+        found = child is not None and find(child, name, role)
         if found:
             return found
     return None
@@ -112,7 +130,8 @@ def application():
 def drive(work, program):
     run = Run(work)
     listener = socket.create_server(("127.0.0.1", 0))
-    threading.Thread(target=serve, args=(listener,), daemon=True).start()
+    stall = threading.Event()
+    threading.Thread(target=serve, args=(listener, stall), daemon=True).start()
     port = listener.getsockname()[1]
     with open(os.path.join(work, "config", "Skyvane", "Drovak.ini"), "w") as f:
         f.write("[Servers]\nGopher=127.0.0.1:%d\nTrack=127.0.0.1:%d\n" % (port, port))
@@ -127,13 +146,17 @@ def drive(work, program):
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
     skyvane = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        pane = find(application(), PANE)
+        app = application()
+        pane = find(app, PANE)
+        status = find(app, role=STATUS_ROLE)
         text = pane.queryText()
         window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--class", "skyvane"],
                                 capture_output=True, text=True, check=True).stdout.split()[-1]
         subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
-        run.settle("spoken.txt", 0)
+        # Orca tells the window once it is active, at times seconds later.
+        run.settle("spoken.txt", 0, at_least=2.5)
         steps(run, text)
+        status_steps(run, status, listener, stall)
     finally:
         skyvane.terminate()
         skyvane.wait()
@@ -143,9 +166,12 @@ def drive(work, program):
 
 def steps(run, text):
     # The first fetch, with the focus outside the pane; then the pane by Tab.
-    run.press("ctrl+g")
+    said, events = run.press("ctrl+g")
     whole = text.getText(0, -1)
     header = whole[:whole.find("\r\n") + 2]
+    run.check("the status of the fetch is announced: Orca says it", spoke(said, header.strip()), said)
+    run.check("... as a notification shown", "status object:state-changed:showing 1 %r" % header.strip() in events,
+              events)
     expected = header + REPORT.decode("latin-1")
     run.check("the whole text over AT-SPI is the pane's bytes as Latin-1", whole == expected, repr(whole[:40]))
     run.check("character count", text.characterCount == len(expected), str(text.characterCount))
@@ -198,6 +224,40 @@ def steps(run, text):
               "object:text-changed:delete 0 %d" % len(expected) in events
               and "object:text-changed:insert 0 %d" % h in events
               and "object:text-changed:insert %d %d" % (h, len(REPORT)) in events, events.replace("\n", " | ")[:300])
+
+
+
+def spoke(said, text):
+    """Whether Orca said text as one message of its own."""
+    return any(squeezed(line).rstrip(".") == squeezed(text).rstrip(".") for line in said.splitlines())
+
+
+def status_steps(run, status, listener, stall):
+    # The status text over AT-SPI: the whole text, in the status bar.
+    run.check("the status text is in the status bar", status is not None
+              and status.parent.parent.getRole() == pyatspi.ROLE_STATUS_BAR)
+    header = status.name
+    # Orca waits to tell a double press from a single one.
+    said, _ = run.press("Insert+KP_Enter Insert+KP_Enter", quiet=2.0)
+    run.check("Orca's Speak the status bar reads the status text", squeezed(header) in squeezed(said), said)
+
+    # A request the server does not answer, cancelled: no box, only the status.
+    stall.set()
+    run.press("ctrl+g")
+    said, events = run.press("ctrl+g")
+    run.check("the cancel is announced: Orca says \"Report Reguest Cancelled\"",
+              status.name == "Report Reguest Cancelled" and spoke(said, status.name), status.name)
+
+    # A request to a closed port: the status and a box tell the failure.
+    listener.shutdown(socket.SHUT_RDWR)
+    listener.close()
+    said, events = run.press("ctrl+g")
+    failure = status.name
+    run.check("the failure is the status text", failure.startswith("Connect Error: "), failure)
+    run.check("the failure is announced: Orca says it", spoke(said, failure), said)
+    run.check("... as a notification shown", "status object:state-changed:showing 1 %r" % failure in events,
+              events)
+    run.press("Return")
 
 
 if __name__ == "__main__":

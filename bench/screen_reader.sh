@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Has a real screen reader (Orca) read the report pane, on a virtual screen:
-# Skyvane fetches a multi-line report from a small local server, the pane
-# gets the focus by Tab, the caret moves by lines, Say All reads the text,
-# and a second fetch replaces it. bench/screen_reader.py drives the keys,
-# checks the pane's text interface and events over AT-SPI, and checks what
+# Has a real screen reader (Orca) read the report pane and the status text,
+# on a virtual screen: Skyvane fetches a multi-line report from a small local
+# server, the pane gets the focus by Tab, the caret moves by lines, Say All
+# reads the text, and a second fetch replaces it; then Orca's "Speak the
+# status bar" reads the status, and a cancelled request and one to a closed
+# port change it. bench/screen_reader.py drives the keys, checks the pane's
+# text interface and events and the status text over AT-SPI, and checks what
 # Orca said (caught by a speech-dispatcher module that writes it to a file).
 # Not part of the test suite. Exit status 3: a needed program is missing.
 #

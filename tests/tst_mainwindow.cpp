@@ -1,4 +1,5 @@
 #include "Files.h"
+#include "HeardEvents.h"
 #include "WindowHarness.h"
 #include "app/OutputPane.h"
 #include "app/ReportBox.h"
@@ -351,6 +352,21 @@ private slots:
                  qPrintable(QStringLiteral("%1 %2").arg(panel->geometry().right()).arg(child(w, "Date")->geometry().left())));
         QVERIFY(panel->shownText().endsWith(QChar(0x2026)));
         QVERIFY(panel->fontMetrics().horizontalAdvance(panel->shownText()) <= panel->contentsRect().width());
+    }
+
+    void statusTextIsReadWholeAndAnnounced()
+    {
+        MainWindow &w = start();
+        auto *panel = child<StatusTextPanel>(w, "StatusText");
+        const QString failure = QStringLiteral("Connect Error: ") + QStringLiteral("Connection refused ").repeated(20);
+        HeardEvents heard;
+        w.setStatusText(failure);
+        QVERIFY(panel->shownText().endsWith(QChar(0x2026)));
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(panel);
+        QCOMPARE(face->text(QAccessible::Name), failure);
+        // A reader speaks a notification as it shows: each new status shows it.
+        QCOMPARE(face->role(), QAccessible::Notification);
+        QVERIFY(heard.about(panel).contains(QAccessible::ObjectShow));
     }
 
     void timePanelShowsHoursAndMinutes_data()

@@ -1,5 +1,6 @@
 #include "StatusPanels.h"
 
+#include "platform/AnnouncedText.h"
 #include "platform/Clock.h"
 #include "platform/KeyboardLocks.h"
 
@@ -24,7 +25,8 @@ void makePanel(QFrame *panel, int width)
 
 // --- StatusTextPanel --------------------------------------------------------
 
-StatusTextPanel::StatusTextPanel(int width, QWidget *parent) : QFrame(parent), m_width(width)
+StatusTextPanel::StatusTextPanel(int width, QWidget *parent)
+    : QFrame(parent), m_width(width), m_spoken(new AnnouncedText(this))
 {
     makePanel(this, width);
     // Where the bar is too narrow for every panel at its width, this one
@@ -48,6 +50,7 @@ void StatusTextPanel::setText(const QString &text)
     m_line.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
     setToolTip(fontMetrics().horizontalAdvance(m_line) > contentsRect().width() - 4 ? m_line : QString());
     update();
+    m_spoken->setText(text);
 }
 
 QString StatusTextPanel::shownText() const

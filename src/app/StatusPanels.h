@@ -9,11 +9,13 @@ class QTimer;
 
 namespace skyvane {
 
+class AnnouncedText;
 class Clock;
 class KeyboardLocks;
 
 // Panel 1: the status text, on one line within the panel's own width. The
 // text is kept whole; only what is painted is shortened, with an ellipsis.
+// A screen reader reads the whole text and hears each new one.
 class StatusTextPanel : public QFrame {
     Q_OBJECT
 public:
@@ -32,6 +34,7 @@ private:
     int m_width;
     QString m_text;
     QString m_line;
+    AnnouncedText *m_spoken;
 };
 
 // Panels 2 and 3: today's date in the short form, or the time as hours and

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/AnnouncedText.h"
+
+#include <QAccessible>
+#include <QList>
+#include <QObject>
+
+namespace skyvane::test {
+
+// Catches the accessibility events announced texts send a screen reader, for
+// as long as it lives (one at a time). They are caught before Qt, which drops
+// every event while no reader listens (always on the offscreen platform).
+class HeardEvents {
+public:
+    HeardEvents() : m_previous(AnnouncedText::setListener(&HeardEvents::hear)) { s_current = this; }
+    ~HeardEvents()
+    {
+        AnnouncedText::setListener(m_previous);
+        s_current = nullptr;
+    }
+    HeardEvents(const HeardEvents &) = delete;
+    HeardEvents &operator=(const HeardEvents &) = delete;
+
+    // The kinds of event sent for the object, in order.
+    QList<QAccessible::Event> about(const QObject *object) const
+    {
+        QList<QAccessible::Event> kinds;
+        for (const Heard &heard : m_heard)
+            if (heard.object == object)
+                kinds.append(heard.type);
+        return kinds;
+    }
+    void clear() { m_heard.clear(); }
+
+private:
+    struct Heard {
+        const QObject *object;
+        QAccessible::Event type;
+    };
+    static void hear(QAccessibleEvent *event) { s_current->m_heard.append({event->object(), event->type()}); }
+
+    static inline HeardEvents *s_current = nullptr;
+    AnnouncedText::Listener m_previous;
+    QList<Heard> m_heard;
+};
+
+} // namespace skyvane::test
