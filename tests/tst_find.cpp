@@ -1,4 +1,5 @@
 #include "Files.h"
+#include "HeardEvents.h"
 #include "WindowHarness.h"
 #include "app/OutputPane.h"
 #include "find/FindBar.h"
@@ -235,6 +236,37 @@ private slots:
                 }
             }
         }
+    }
+
+    // A reader reads the result as its whole text and hears each new one,
+    // and only new ones: a count that goes on without changing it is silent.
+    void aReaderHearsEachNewResult()
+    {
+        const QList<QAccessible::Event> announced = {QAccessible::NameChanged, QAccessible::ObjectShow};
+        const QByteArray bytes = report();
+        const qsizetype n = starts(bytes, QStringLiteral("opal"), false).size();
+        start(bytes);
+        pane().setFocus();
+        pane().setCaret(0);
+        HeardEvents heard;
+        find(QStringLiteral("opal"));
+        const auto *label = child<QLabel>("lblFindResult");
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(const_cast<QLabel *>(label));
+        QCOMPARE(face->role(), QAccessible::Notification);
+        QCOMPARE(face->text(QAccessible::Name), of(1, n));
+        QVERIFY(!heard.about(label).isEmpty());
+        QCOMPARE(heard.about(label).mid(heard.about(label).size() - 2), announced);
+
+        heard.clear();
+        press(Qt::Key_F3);
+        QCOMPARE(face->text(QAccessible::Name), of(2, n));
+        QCOMPARE(heard.about(label), announced);
+
+        heard.clear();
+        w->appendPaneText("NO FURTHER ADVISORIES\r\n");
+        waitForRun();
+        QCOMPARE(result(), of(2, n));
+        QCOMPARE(heard.about(label), QList<QAccessible::Event>());
     }
 
     // A new search starts at the caret: the nearest match after it, and

@@ -1,6 +1,7 @@
 #include "FindBar.h"
 
-#include <QAccessible>
+#include "platform/AnnouncedText.h"
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -10,21 +11,6 @@
 #include <QPushButton>
 
 namespace skyvane {
-
-namespace {
-
-// A text a screen reader takes up when it changes: the label's text is its
-// name, and a changed name is announced.
-void announceText(QLabel *label, const QString &text)
-{
-    if (label->text() == text)
-        return;
-    label->setText(text);
-    QAccessibleEvent changed(label, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&changed);
-}
-
-} // namespace
 
 FindBar::FindBar(QWidget *parent) : QWidget(parent)
 {
@@ -47,6 +33,8 @@ FindBar::FindBar(QWidget *parent) : QWidget(parent)
     m_result->setTextFormat(Qt::PlainText);
     // A long result takes a second line rather than being cut off.
     m_result->setWordWrap(true);
+    // A reader says each new result (an unchanged one is not said again).
+    m_resultSpoken = new AnnouncedText(m_result);
     m_close = new QPushButton(tr("Close"), this);
     m_close->setObjectName(QStringLiteral("btnFindClose"));
     m_close->setAccessibleName(tr("Close find bar"));
@@ -91,7 +79,11 @@ void FindBar::focusText()
     m_text->selectAll();
 }
 
-void FindBar::setResultText(const QString &text) { announceText(m_result, text); }
+void FindBar::setResultText(const QString &text)
+{
+    m_result->setText(text);
+    m_resultSpoken->setText(text);
+}
 
 // The result keeps room for a figure like "1,204 of 9,999" on one line.
 void FindBar::fitResult()

@@ -11,6 +11,8 @@ class QPushButton;
 
 namespace skyvane {
 
+class AnnouncedText;
+
 // The find bar under the pane: the text to find, Match case, Previous and
 // Next, the result ("3 of 1,204", "No match") and Close. It only asks;
 // the finder answers. Enter finds the next match, Shift+Enter the one
@@ -58,6 +60,7 @@ private:
     QPushButton *m_previous;
     QPushButton *m_next;
     QLabel *m_result;
+    AnnouncedText *m_resultSpoken;
     QPushButton *m_close;
 };
 
