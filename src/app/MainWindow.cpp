@@ -7,6 +7,7 @@
 #include "OuterPlacement.h"
 #include "OneLineValidator.h"
 #include "OutputPane.h"
+#include "PaneFind.h"
 #include "ReportBox.h"
 #include "SavedSelections.h"
 #include "ShortcutGuard.h"
@@ -14,6 +15,8 @@
 #include "StatusPanels.h"
 #include "custom/CustomReports.h"
 #include "custom/CustomReportsDialog.h"
+#include "find/FindBar.h"
+#include "find/Finder.h"
 #include "platform/Clock.h"
 #include "platform/IPPort.h"
 #include "platform/KeyboardLocks.h"
@@ -102,6 +105,7 @@ MainWindow::MainWindow(const Platform &platform, QWidget *parent)
     m_output->setObjectName(QStringLiteral("Output"));
     m_output->setAccessibleName(tr("Report text"));
     m_output->setFont(outputFont());
+    createFind();
     createStatusBar();
     setFocusOrder();
     nameControls();
@@ -111,7 +115,8 @@ MainWindow::MainWindow(const Platform &platform, QWidget *parent)
         new ShortcutGuard({QKeySequence(Qt::CTRL | Qt::Key_G), QKeySequence(Qt::CTRL | Qt::Key_R),
                            QKeySequence(Qt::CTRL | Qt::Key_P), QKeySequence(Qt::CTRL | Qt::Key_X),
                            QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::Key_F1),
-                           QKeySequence(Qt::CTRL | Qt::Key_A)},
+                           QKeySequence(Qt::CTRL | Qt::Key_A), QKeySequence(Qt::CTRL | Qt::Key_F),
+                           QKeySequence(Qt::Key_F3), QKeySequence(Qt::SHIFT | Qt::Key_F3)},
                           this));
 }
 
@@ -136,6 +141,10 @@ void MainWindow::createActions()
     m_saveAsAction = action("mnuSaveReportAs", tr("Save Report &As\u2026"), QKeySequence(),
                             [this] { m_saver->save(this, m_output->content().pieces()); });
     m_printAction = action("mnuPrintReport", tr("&Print"), Qt::CTRL | Qt::Key_P, [this] { printReport(); });
+    m_findAction = action("mnuFind", tr("&Find..."), Qt::CTRL | Qt::Key_F, [this] { m_finder->open(); });
+    m_findNextAction = action("mnuFindNext", tr("Find &Next"), Qt::Key_F3, [this] { m_finder->findNext(); });
+    m_findPreviousAction =
+        action("mnuFindPrevious", tr("Find Pre&vious"), Qt::SHIFT | Qt::Key_F3, [this] { m_finder->findPrevious(); });
     m_exitAction = action("mnuExit", tr("E&xit"), Qt::CTRL | Qt::Key_X, [this] { close(); });
     m_setupAction = action("mnuSetUp", tr("&Setup"), Qt::CTRL | Qt::Key_S, [this] { m_transfer->runSetup(); });
     m_helpAction = action("mnuHelp", tr("&Help"), Qt::Key_F1, [this] { help(); });
@@ -157,6 +166,12 @@ void MainWindow::createMenus()
     file->addAction(m_printAction);
     separator(file, "s2");
     file->addAction(m_exitAction);
+
+    QMenu *edit = menuBar()->addMenu(tr("&Edit"));
+    edit->setObjectName(QStringLiteral("mnuEdit"));
+    edit->addAction(m_findAction);
+    edit->addAction(m_findNextAction);
+    edit->addAction(m_findPreviousAction);
 
     QMenu *options = menuBar()->addMenu(tr("&Options"));
     options->setObjectName(QStringLiteral("mnuOptions"));
@@ -300,6 +315,18 @@ void MainWindow::createButtons()
     connect(m_printReport, &QPushButton::clicked, this, &MainWindow::printReport);
 }
 
+// The find bar sits under the pane while it is open; the pane gives up
+// the bar's height.
+void MainWindow::createFind()
+{
+    m_findBar = new FindBar(m_central);
+    m_findBar->hide();
+    m_findBar->installEventFilter(this);
+    m_paneFind = std::make_unique<PaneFind>(*m_output);
+    m_finder = new Finder(*m_paneFind, *m_findBar, this);
+    m_output->setMarks([this](qsizetype from, qsizetype to) { return m_finder->marksIn(from, to); });
+}
+
 void MainWindow::createStatusBar()
 {
     QStatusBar *bar = statusBar();
@@ -335,9 +362,12 @@ void MainWindow::createStatusBar()
 
 void MainWindow::setFocusOrder()
 {
-    const QList<QWidget *> order = {m_output, m_tabs,         m_report[0],        m_state,      m_city,
-                                    m_getReport, m_printReport, m_report[1],     m_report[2],  m_report[3],
-                                    m_hurricaneName, m_stormYear, m_spinButton, m_report[4]};
+    // The find bar, while open, comes straight after the pane it searches.
+    const QList<QWidget *> order = QList<QWidget *>{m_output} + m_findBar->focusChain()
+                                 + QList<QWidget *>{m_tabs,       m_report[0],     m_state,     m_city,
+                                                    m_getReport,  m_printReport,   m_report[1], m_report[2],
+                                                    m_report[3],  m_hurricaneName, m_stormYear, m_spinButton,
+                                                    m_report[4]};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
@@ -448,10 +478,17 @@ void MainWindow::writeSettings()
 
 void MainWindow::layoutOutput()
 {
-    if (!m_output)
+    if (!m_output || !m_findBar)
         return;
     const int top = m_twips.px(outputTop);
-    m_output->setGeometry(0, top, m_central->width(), std::max(0, m_central->height() - top));
+    const int width = m_central->width();
+    const int barHeight = m_findBar->isHidden() ? 0
+                          : m_findBar->hasHeightForWidth() ? m_findBar->heightForWidth(width)
+                                                           : m_findBar->sizeHint().height();
+    const int height = std::max(0, m_central->height() - top - barHeight);
+    m_output->setGeometry(0, top, width, height);
+    if (barHeight > 0)
+        m_findBar->setGeometry(0, top + height, width, barHeight);
 }
 
 void MainWindow::printReport()
@@ -522,6 +559,11 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         layoutOutput();
         return false;
     }
+    if (watched == m_findBar && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent
+                                 || event->type() == QEvent::LayoutRequest)) {
+        layoutOutput();
+        return false;
+    }
     if ((event->type() == QEvent::Move || event->type() == QEvent::Resize)
         && watched == m_tabs->widget(0)->parentWidget()) {
         placeTabControls();
@@ -583,12 +625,14 @@ void MainWindow::setPaneText(const QByteArray &text)
 {
     m_output->show();
     m_output->setText(text);
+    m_finder->textReplaced();
 }
 
 void MainWindow::appendPaneText(const QByteArray &text)
 {
     m_output->show();
     m_output->appendText(text);
+    m_finder->textAppended();
 }
 
 void MainWindow::placeCaretAfterFirstCharacter() { m_output->placeCaretAfterFirstCharacter(); }

@@ -23,10 +23,13 @@ namespace skyvane {
 class CapsPanel;
 class ClockPanel;
 class CustomReports;
+class FindBar;
+class Finder;
 class IPPort;
 class KeyboardLocks;
 class OuterPlacement;
 class OutputPane;
+class PaneFind;
 class ReportBox;
 class ReportSaver;
 class ReportTransfer;
@@ -85,6 +88,7 @@ private:
     void createTabs();
     void createButtons();
     void createStatusBar();
+    void createFind();
     void setFocusOrder();
     QWidget *addTab(const QString &caption, const QString &iconName);
     ReportBox *addBox(QWidget *page, const char *name, QRect twipsRect, const QString &text);
@@ -122,6 +126,9 @@ private:
     QPushButton *m_printReport = nullptr;
     OutputPane *m_output = nullptr;
     QWidget *m_central = nullptr;
+    FindBar *m_findBar = nullptr;
+    std::unique_ptr<PaneFind> m_paneFind;
+    Finder *m_finder = nullptr;
 
     // Controls on the tab pages and their places within the tab control.
     QList<QPair<QWidget *, QRect>> m_tabControls;
@@ -138,6 +145,9 @@ private:
     QAction *m_cancelReportAction = nullptr;
     QAction *m_saveAsAction = nullptr;
     QAction *m_printAction = nullptr;
+    QAction *m_findAction = nullptr;
+    QAction *m_findNextAction = nullptr;
+    QAction *m_findPreviousAction = nullptr;
     QAction *m_exitAction = nullptr;
     QAction *m_setupAction = nullptr;
     QAction *m_helpAction = nullptr;

@@ -592,24 +592,33 @@ void OutputPane::paintEvent(QPaintEvent *)
     const qsizetype selFrom = selectionStart();
     const qsizetype selTo = selectionEnd();
     const std::vector<ScreenRow> rows = screenRows();
+    // Marks tint the background, so that the text keeps its own colour.
+    QColor markColour = colours.color(QPalette::Highlight);
+    markColour.setAlpha(80);
     for (size_t i = 0; i < rows.size(); ++i) {
-        const Span &span = rows[i].span;
+        const Span &line = rows[i].span;
         const qint64 rowInLine = rows[i].rowInLine;
-        const QString text = rowText(span, rowInLine);
+        const QString text = rowText(line, rowInLine);
         const int y = contentOrigin().y() + int(i) * m_rowHeight;
         const QPointF baseline(contentOrigin().x(), y + m_ascent);
 
-        // The selected part of this row, in columns.
-        const qsizetype rowFrom = offsetAtCell(span, rowInLine * m_columns);
-        const qsizetype rowTo = rowEnd(span, rowInLine);
-        QRectF selected;
-        if (selFrom < rowTo && selTo > rowFrom) {
+        // The part of this row that the bytes [from, to) take, in columns.
+        const qsizetype rowFrom = offsetAtCell(line, rowInLine * m_columns);
+        const qsizetype rowTo = rowEnd(line, rowInLine);
+        const auto span = [&](qsizetype from, qsizetype to) {
+            if (from >= rowTo || to <= rowFrom)
+                return QRectF();
             const qint64 rowCell = rowInLine * m_columns;
-            const qint64 c0 = std::max<qint64>(0, cellOf(span, std::max(selFrom, rowFrom)) - rowCell);
-            qint64 c1 = selTo >= rowTo ? text.size() + (selTo > span.end ? 1 : 0) : cellOf(span, selTo) - rowCell;
+            const qint64 c0 = std::max<qint64>(0, cellOf(line, std::max(from, rowFrom)) - rowCell);
+            qint64 c1 = to >= rowTo ? text.size() + (to > line.end ? 1 : 0) : cellOf(line, to) - rowCell;
             c1 = std::max(c1, c0);
-            selected = QRectF(contentOrigin().x() + c0 * m_cellWidth, y, (c1 - c0) * m_cellWidth, m_rowHeight);
+            return QRectF(contentOrigin().x() + c0 * m_cellWidth, y, (c1 - c0) * m_cellWidth, m_rowHeight);
+        };
+        if (m_marks) {
+            for (const auto &[from, to] : m_marks(rowFrom, rowTo))
+                painter.fillRect(span(from, to), markColour);
         }
+        const QRectF selected = span(selFrom, selTo);
         painter.setPen(colours.color(QPalette::Text));
         if (!selected.isEmpty())
             painter.fillRect(selected, colours.brush(QPalette::Highlight));
@@ -628,6 +637,14 @@ void OutputPane::paintEvent(QPaintEvent *)
             painter.fillRect(QRect(caret.left(), caret.top(), 1, caret.height()), colours.color(QPalette::Text));
     }
 }
+
+void OutputPane::setMarks(Marks marks)
+{
+    m_marks = std::move(marks);
+    viewport()->update();
+}
+
+void OutputPane::marksChanged() { viewport()->update(); }
 
 void OutputPane::resizeEvent(QResizeEvent *event)
 {

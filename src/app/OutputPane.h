@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QTimer>
 #include <deque>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace skyvane {
@@ -61,6 +63,12 @@ public:
     // line end, or one row of a wrapped line (a whole line until it is laid out).
     void rowSpan(qsizetype offset, qsizetype *start, qsizetype *end) const;
     void ensureVisible(qsizetype offset);
+    // The ranges [start, end) to mark among the bytes [from, to) (found
+    // text), asked for each row on screen whenever it is drawn.
+    using Marks = std::function<QList<std::pair<qsizetype, qsizetype>>(qsizetype from, qsizetype to)>;
+    void setMarks(Marks marks);
+    // The marks have changed: the rows on screen are drawn again.
+    void marksChanged();
     // Finishes the line index and the layout at once (they are otherwise
     // completed in steps).
     void finishIndex();
@@ -174,6 +182,7 @@ private:
     int m_ascent = 12;
     qint64 m_columns = 80;
     bool m_dragging = false;
+    Marks m_marks;
     QTimer m_indexer;
 };
 

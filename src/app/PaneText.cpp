@@ -77,6 +77,14 @@ char PaneText::at(qsizetype offset) const
     return piece.bytes.at(offset - piece.from);
 }
 
+QByteArrayView PaneText::chunk(qsizetype offset) const
+{
+    if (offset < 0 || offset >= m_size)
+        return {};
+    const Piece &piece = pieceAt(offset);
+    return QByteArrayView(piece.bytes).sliced(offset - piece.from);
+}
+
 QByteArray PaneText::mid(qsizetype from, qsizetype length) const
 {
     from = std::clamp<qsizetype>(from, 0, m_size);

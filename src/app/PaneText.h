@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <deque>
 
@@ -28,6 +29,9 @@ public:
     // The pieces the text was given in, in order (shared, not copied).
     QList<QByteArray> pieces() const;
     char at(qsizetype offset) const;
+    // The bytes from offset to the end of the piece that holds them, where
+    // they lie (empty at the end of the text).
+    QByteArrayView chunk(qsizetype offset) const;
 
     // Indexes up to about this many more bytes; true when the index is complete.
     bool indexSome(qsizetype byteBudget);

@@ -1,0 +1,236 @@
+// Find in a long report: the time from typing the text to the first match
+// on screen (a match near the caret), the time to the full count, and the
+// longest the event loop is held up meanwhile, on 50 MB and 500 MB of
+// 83-byte bulletin lines. The pane, the bar and the finder are wired as the
+// window wires them. Each figure is given in wall-clock time and in the
+// program's own processor time. Every case runs in each round, the order rotated
+// round by round; the count is checked against an independent count.
+//
+//   bench_find [rounds]
+
+#include "app/OutputPane.h"
+#include "app/PaneFind.h"
+#include "find/FindBar.h"
+#include "find/Finder.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QLocale>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+
+using namespace skyvane;
+
+namespace {
+
+// Advisory lines of 81 characters and CR LF, upper case as bulletins are.
+QByteArray bulletin(qsizetype size)
+{
+    const char *lines[] = {
+        "ZCZC MIATCPAT1 ALL TTAA00 KNHC DDHHMM BULLETIN TROPICAL STORM OPAL ADVISORY 14   ",
+        "NATIONAL WEATHER SERVICE MIAMI FL 11 AM EDT SUN OCT 01 1995 AT 11 AM EDT 1500Z   ",
+        "THE CENTER OF TROPICAL STORM OPAL WAS LOCATED NEAR LATITUDE 22.1 NORTH LONGITUDE ",
+        "91.5 WEST OR ABOUT 450 MILES SOUTH OF PENSACOLA FLORIDA. MOVING TOWARD THE NORTH ",
+        "NEAR 5 MPH AND THIS MOTION IS EXPECTED TO CONTINUE FOR THE NEXT 24 HOURS. WINDS  ",
+        "MAXIMUM SUSTAINED WINDS ARE NEAR 65 MPH WITH HIGHER GUSTS. SOME STRENGTHENING IS ",
+        "FORECAST AND OPAL COULD BECOME A HURRICANE LATER TODAY. GALE FORCE WINDS EXTEND  ",
+        "OUTWARD UP TO 150 MILES FROM THE CENTER. ESTIMATED MINIMUM CENTRAL PRESSURE 990MB",
+        "REPEATING THE 11 AM POSITION 22.1 N 91.5 W. MOVEMENT TOWARD NORTH NEAR 5 MPH.    ",
+        "THE NEXT ADVISORY WILL BE ISSUED BY THE NATIONAL HURRICANE CENTER AT 5 PM EDT.   ",
+    };
+    QByteArray text;
+    text.reserve(size);
+    for (int i = 0; text.size() + 83 <= size; i = (i + 1) % 10) {
+        text.append(lines[i], 81);
+        text.append("\r\n", 2);
+    }
+    return text;
+}
+
+struct Report {
+    const char *name;
+    QByteArray bytes;
+    std::unique_ptr<QWidget> window;
+    OutputPane *pane = nullptr;
+    FindBar *bar = nullptr;
+    std::unique_ptr<PaneFind> target;
+    Finder *finder = nullptr;
+};
+
+struct Case {
+    const char *name;
+    QString text;
+    bool matchCase;
+};
+
+// Each figure in wall-clock time and in the thread's own processor time:
+// on a busy machine the first holds other programs' turns, the second only
+// this work.
+struct Figures {
+    double firstMs = -1; // to the first match shown
+    double countMs = 0;  // to the full count
+    double pauseMs = 0;  // the longest event-loop pause
+    double firstCpu = 0;
+    double countCpu = 0;
+    double pauseCpu = 0;
+};
+
+double cpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+void build(Report &report)
+{
+    report.window = std::make_unique<QWidget>();
+    auto *column = new QVBoxLayout(report.window.get());
+    report.pane = new OutputPane(report.window.get());
+    report.bar = new FindBar(report.window.get());
+    column->addWidget(report.pane);
+    column->addWidget(report.bar);
+    report.target = std::make_unique<PaneFind>(*report.pane);
+    report.finder = new Finder(*report.target, *report.bar, report.window.get());
+    Finder *finder = report.finder;
+    report.pane->setMarks([finder](qsizetype from, qsizetype to) { return finder->marksIn(from, to); });
+    report.window->resize(700, 400);
+    report.window->show();
+    report.pane->setText(report.bytes);
+    report.pane->finishIndex();
+    QCoreApplication::processEvents();
+}
+
+qint64 expectedCount(const QByteArray &bytes, const Case &c)
+{
+    // The report is upper case: the pattern's upper case stands wherever
+    // any case of it does.
+    return QByteArrayView(bytes).count(c.text.toUpper().toLatin1());
+}
+
+Figures measure(Report &report, const Case &c)
+{
+    report.bar->textBox()->clear();
+    report.pane->setCaret(0);
+    QCoreApplication::processEvents();
+    const FindRun &run = report.finder->run();
+
+    // The heartbeat: a zero timer's ticks come one event-loop turn apart.
+    QElapsedTimer clock;
+    qint64 lastBeat = 0;
+    qint64 longestGap = 0;
+    double cpuStart = 0;
+    double lastCpu = 0;
+    double longestCpu = 0;
+    QTimer heartbeat;
+    heartbeat.setInterval(0);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longestGap = std::max(longestGap, now - lastBeat);
+        lastBeat = now;
+        const double cpu = cpuMs();
+        longestCpu = std::max(longestCpu, cpu - lastCpu);
+        lastCpu = cpu;
+    });
+
+    Figures figures;
+    report.bar->setMatchCase(c.matchCase);
+    heartbeat.start();
+    clock.start();
+    cpuStart = cpuMs();
+    report.bar->textBox()->setText(c.text); // as the last key typed
+    lastBeat = clock.nsecsElapsed();
+    lastCpu = cpuMs();
+    longestGap = lastBeat; // the typing handler's own step
+    longestCpu = lastCpu - cpuStart;
+    while (run.seeking() || run.counting()) {
+        if (figures.firstMs < 0 && !run.seeking()) {
+            figures.firstMs = clock.nsecsElapsed() / 1e6;
+            figures.firstCpu = cpuMs() - cpuStart;
+        }
+        QCoreApplication::processEvents();
+    }
+    if (figures.firstMs < 0) {
+        figures.firstMs = clock.nsecsElapsed() / 1e6;
+        figures.firstCpu = cpuMs() - cpuStart;
+    }
+    figures.countMs = clock.nsecsElapsed() / 1e6;
+    figures.countCpu = cpuMs() - cpuStart;
+    heartbeat.stop();
+    figures.pauseMs = longestGap / 1e6;
+    figures.pauseCpu = longestCpu;
+
+    const qint64 expected = expectedCount(report.bytes, c);
+    const QString shown = report.bar->resultText();
+    const QString wanted = expected ? QStringLiteral("1 of %1").arg(QLocale().toString(expected)) : QStringLiteral("No match");
+    if (run.counted() != expected || shown != wanted) {
+        std::fprintf(stderr, "%s / %s: counted %lld, expected %lld; shown \"%s\"\n", report.name, c.name,
+                     qint64(run.counted()), qint64(expected), qPrintable(shown));
+        std::exit(1);
+    }
+    return figures;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void printRow(const char *report, const char *what, const char *figure, const std::vector<double> &values)
+{
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    std::printf("%-7s %-22s %-17s %9.1f %9.1f %9.1f\n", report, what, figure, median(values), *low, *high);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(5, atoi(argv[1])) : 5;
+
+    Report reports[] = {{"50MB", bulletin(50 * 1000 * 1000), {}, nullptr, nullptr, {}, nullptr},
+                        {"500MB", bulletin(500 * 1000 * 1000), {}, nullptr, nullptr, {}, nullptr}};
+    for (Report &report : reports)
+        build(report);
+    std::fprintf(stderr, "reports shown\n");
+    const Case cases[] = {
+        {"near, any case", QStringLiteral("hurricane"), false},
+        {"near, match case", QStringLiteral("HURRICANE"), true},
+    };
+    constexpr int caseCount = int(std::size(cases));
+    constexpr int tasks = 2 * caseCount;
+    std::vector<Figures> results[tasks];
+    for (int round = 0; round < rounds; ++round) {
+        for (int k = 0; k < tasks; ++k) {
+            const int task = (k + round) % tasks;
+            results[task].push_back(measure(reports[task / caseCount], cases[task % caseCount]));
+        }
+        std::fprintf(stderr, "round %d done\n", round + 1);
+    }
+
+    std::printf("%d rounds, order rotated each round; milliseconds\n", rounds);
+    std::printf("%-7s %-22s %-17s %9s %9s %9s\n", "report", "search", "figure", "median", "min", "max");
+    for (int task = 0; task < tasks; ++task) {
+        std::vector<double> figures[6];
+        for (const Figures &f : results[task]) {
+            const double values[6] = {f.firstMs, f.countMs, f.pauseMs, f.firstCpu, f.countCpu, f.pauseCpu};
+            for (int i = 0; i < 6; ++i)
+                figures[i].push_back(values[i]);
+        }
+        const char *report = reports[task / caseCount].name;
+        const char *name = cases[task % caseCount].name;
+        const char *labels[6] = {"first match", "full count", "longest pause", "first match cpu",
+                                 "full count cpu", "longest pause cpu"};
+        for (int i = 0; i < 6; ++i)
+            printRow(report, name, labels[i], figures[i]);
+    }
+    return 0;
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QWidget>
+
+class QBoxLayout;
+class QCheckBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace skyvane {
+
+class AnnouncedText;
+
+// The find bar under the pane: the text to find, Match case, Previous and
+// Next, the result ("3 of 1,204", "No match") and Close. It only asks;
+// the finder answers. Enter finds the next match, Shift+Enter the one
+// before, Escape closes.
+class FindBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit FindBar(QWidget *parent = nullptr);
+
+    QString text() const;
+    bool matchCase() const;
+    void setMatchCase(bool on);
+    // Puts the focus in the text box with its text selected.
+    void focusText();
+    QLineEdit *textBox() const { return m_text; }
+    // The bar's controls in the order Tab visits them.
+    QList<QWidget *> focusChain() const;
+
+    QString resultText() const;
+    // Shows the result and has a screen reader say it.
+    void setResultText(const QString &text);
+    int heightForWidth(int width) const override;
+
+signals:
+    void searchChanged();
+    void nextRequested();
+    void previousRequested();
+    void closeRequested();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void arrange(int width) const;
+    void fitResult();
+
+    QBoxLayout *m_rows;
+    QHBoxLayout *m_askRow;
+    QHBoxLayout *m_answerRow;
+    QLineEdit *m_text;
+    QCheckBox *m_matchCase;
+    QPushButton *m_previous;
+    QPushButton *m_next;
+    QLabel *m_result;
+    AnnouncedText *m_resultSpoken;
+    QPushButton *m_close;
+};
+
+} // namespace skyvane

@@ -1,0 +1,661 @@
+#include "Files.h"
+#include "HeardEvents.h"
+#include "WindowHarness.h"
+#include "app/OutputPane.h"
+#include "find/FindBar.h"
+#include "find/FindScan.h"
+#include "find/Finder.h"
+
+#include <QAccessible>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTest>
+#include <memory>
+
+using namespace skyvane;
+using namespace skyvane::test;
+using Box = ScriptedPrompter::Box;
+
+namespace {
+
+QByteArray fixture(const char *selector)
+{
+    return readBytes(QStringLiteral(SKYVANE_FIXTURES_DIR "/gopher/") + QLatin1String(selector));
+}
+
+// A morning's reports one after another, twice (the later round an
+// update), as the pane shows them: a header line and the reply, CR LF, LF
+// and lone CR line ends, 8-bit bytes.
+QByteArray report()
+{
+    const QByteArray round = fixture("0/Severe/Tornado_Warnings") + "\r\n"
+                             + fixture("0/Hurricane Advisories and Images/Atlantic-Outlook")
+                             + fixture("0/Hurricane Advisories and Images/Opal_advisory")
+                             + fixture("0/Weather_Text/U.S._City_Forecasts/Florida/Key West")
+                             + fixture("0/track/Atlantic-Discussion") + "\r\n";
+    return "Tornado Warnings\r\n" + round + round;
+}
+
+// Where a reader finds the text, as Qt compares Latin-1 text: every start,
+// overlapping ones too.
+QList<qsizetype> starts(const QByteArray &bytes, const QString &text, bool matchCase)
+{
+    const QString shown = QString::fromLatin1(bytes);
+    QList<qsizetype> found;
+    for (qsizetype at = shown.indexOf(text, 0, matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive); at >= 0;
+         at = shown.indexOf(text, at + 1, matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive))
+        found << at;
+    return found;
+}
+
+QString of(qint64 number, qint64 total)
+{
+    const QLocale locale;
+    return QStringLiteral("%1 of %2").arg(locale.toString(number), locale.toString(total));
+}
+
+// Bulletin lines of 83 bytes, as many as fit in size bytes.
+QByteArray bulletin(qsizetype size)
+{
+    const QByteArray line = "WTNT41 KNHC 011500 TCDAT1 TROPICAL STORM OPAL DISCUSSION NUMBER 14 NWS MIAMI FL..\r\n";
+    QByteArray text;
+    text.reserve(size);
+    while (text.size() + line.size() <= size)
+        text += line;
+    return text;
+}
+
+// A text in pieces of a given size, so that matches stand across the joins.
+class PiecedText : public FindText {
+public:
+    PiecedText(QByteArray bytes, qsizetype piece) : m_bytes(std::move(bytes)), m_piece(piece) {}
+    qsizetype size() const override { return m_bytes.size(); }
+    QByteArrayView chunk(qsizetype offset) const override
+    {
+        const qsizetype end = std::min(m_bytes.size(), (offset / m_piece + 1) * m_piece);
+        return QByteArrayView(m_bytes).sliced(offset, end - offset);
+    }
+    QByteArray mid(qsizetype from, qsizetype length) const override { return m_bytes.mid(from, length); }
+
+private:
+    QByteArray m_bytes;
+    qsizetype m_piece;
+};
+
+} // namespace
+
+class TestFind : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> settingsRoot;
+    std::unique_ptr<WindowHarness> harness;
+    MainWindow *w = nullptr;
+
+    MainWindow &start(const QByteArray &text)
+    {
+        harness = std::make_unique<WindowHarness>(settingsRoot->path());
+        w = &harness->start();
+        w->resize(700, 520);
+        w->activateWindow();
+        if (!QTest::qWaitForWindowActive(w))
+            qWarning("window not active");
+        w->setPaneText(text);
+        w->output().finishIndex();
+        return *w;
+    }
+
+    template <typename T = QWidget> T *child(const char *name) const
+    {
+        T *found = w->findChild<T *>(QLatin1String(name));
+        if (!found)
+            qFatal("no widget %s", name);
+        return found;
+    }
+    OutputPane &pane() const { return w->output(); }
+    FindBar &bar() const { return *child<FindBar>("FindBar"); }
+    const FindRun &run() const { return w->findChild<Finder *>()->run(); }
+    QString result() const { return bar().resultText(); }
+    QByteArray selected() const { return pane().selectedBytes(); }
+    qsizetype selectionStart() const { return pane().selectionStart(); }
+
+    // Types the text into the bar, opened with Ctrl+F from where the focus is.
+    void find(const QString &text, bool matchCase = false)
+    {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(bar().isVisible());
+        QCOMPARE(QApplication::focusWidget(), bar().textBox());
+        child<QCheckBox>("chkMatchCase")->setChecked(matchCase);
+        bar().textBox()->setText(text);
+        waitForRun();
+    }
+    void waitForRun() const { QTRY_VERIFY(!run().seeking() && !run().counting()); }
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
+    {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        waitForRun();
+    }
+
+private slots:
+    void init() { settingsRoot = std::make_unique<QTemporaryDir>(); }
+    void cleanup()
+    {
+        harness.reset();
+        settingsRoot.reset();
+        w = nullptr;
+    }
+
+    // Every match in turn with F3, its number of all, the wrap to the top
+    // with its note, and back the other way with Shift+F3.
+    void findsEveryMatchInTurn_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("matchCase");
+        QTest::newRow("a word, any case") << QStringLiteral("opal") << false;
+        QTest::newRow("a word, its case") << QStringLiteral("OPAL") << true;
+        QTest::newRow("across a line end's neighbours") << QStringLiteral("warning") << false;
+        QTest::newRow("8-bit letter, any case") << QStringLiteral("\u00e9") << false;
+        QTest::newRow("8-bit letter, its case") << QStringLiteral("\u00e9") << true;
+        QTest::newRow("8-bit word") << QStringLiteral("CAF\u00c9 \u00ab") << false;
+        QTest::newRow("degree sign and letter") << QStringLiteral("\u00b0f") << false;
+        QTest::newRow("thorn both cases") << QStringLiteral("\u00fe") << false;
+        QTest::newRow("overlapping") << QStringLiteral("..") << false;
+        QTest::newRow("a tab") << QStringLiteral("line\twith") << true;
+    }
+    void findsEveryMatchInTurn()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, matchCase);
+        const QByteArray bytes = report();
+        const QList<qsizetype> expected = starts(bytes, text, matchCase);
+        QVERIFY(expected.size() >= 2);
+        start(bytes);
+        pane().setFocus();
+        pane().setCaret(0);
+        find(text, matchCase);
+        const qsizetype n = expected.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            QCOMPARE(selectionStart(), expected[i]);
+            QCOMPARE(QString::fromLatin1(selected()).compare(text, matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive), 0);
+            QCOMPARE(result(), of(i + 1, n));
+            press(Qt::Key_F3);
+        }
+        QCOMPARE(selectionStart(), expected.first());
+        QCOMPARE(result(), of(1, n) + QStringLiteral(", wrapped to the top"));
+        press(Qt::Key_F3, Qt::ShiftModifier);
+        QCOMPARE(selectionStart(), expected.last());
+        QCOMPARE(result(), of(n, n) + QStringLiteral(", wrapped to the bottom"));
+        press(Qt::Key_F3, Qt::ShiftModifier);
+        QCOMPARE(selectionStart(), expected[n - 2]);
+        QCOMPARE(result(), of(n - 1, n));
+    }
+
+    // The count and the last match over any range of starts, in pieces
+    // of any size: each case of the letter a match is sought by is looked
+    // for on its own, and the two must merge in the text's order.
+    void countAndLastMatchAReader_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("matchCase");
+        const QByteArray upper = "HURRICANE OPAL ... HURRICANEHURRICANE HURRICAN\r\n";
+        const QByteArray mixed = "pPpPPpxpPPPpp Hurricane hURRICANE hurrican HURRICANEHURRICANE huRRicaNe ppPp\r\n";
+        QTest::newRow("the letter in one case only") << upper.repeated(7) << QStringLiteral("hurricane") << false;
+        QTest::newRow("both cases interleave") << mixed.repeated(7) << QStringLiteral("hurricane") << false;
+        QTest::newRow("both cases, overlapping") << mixed.repeated(7) << QStringLiteral("pp") << false;
+        QTest::newRow("both cases, its case") << mixed.repeated(7) << QStringLiteral("pP") << true;
+        QTest::newRow("8-bit letter, both cases") << QByteArray("\xfe\xde\xfe\xfex\xde\xde").repeated(9)
+                                                  << QStringLiteral("\u00fe\u00fe") << false;
+    }
+    void countAndLastMatchAReader()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QFETCH(bool, matchCase);
+        const FindPattern pattern(text, matchCase);
+        const QList<qsizetype> expected = starts(bytes, text, matchCase);
+        QVERIFY(expected.size() >= 10);
+        for (const qsizetype piece : {qsizetype(3), qsizetype(10), bytes.size()}) {
+            const PiecedText pieced(bytes, piece);
+            const qsizetype limit = findscan::startLimit(pieced, pattern);
+            for (qsizetype from = 0; from < limit; from += 5) {
+                for (const qsizetype to : {std::min(limit, from + 19), limit}) {
+                    QList<qsizetype> inRange;
+                    for (const qsizetype at : expected)
+                        if (at >= from && at < to)
+                            inRange << at;
+                    QCOMPARE(findscan::count(pieced, pattern, from, to), inRange.size());
+                    QCOMPARE(findscan::last(pieced, pattern, from, to), inRange.isEmpty() ? -1 : inRange.last());
+                    QCOMPARE(findscan::first(pieced, pattern, from, to), inRange.isEmpty() ? -1 : inRange.first());
+                }
+            }
+        }
+    }
+
+    // A reader reads the result as its whole text and hears each new one,
+    // and only new ones: a count that goes on without changing it is silent.
+    void aReaderHearsEachNewResult()
+    {
+        const QList<QAccessible::Event> announced = {QAccessible::NameChanged, QAccessible::ObjectShow};
+        const QByteArray bytes = report();
+        const qsizetype n = starts(bytes, QStringLiteral("opal"), false).size();
+        start(bytes);
+        pane().setFocus();
+        pane().setCaret(0);
+        HeardEvents heard;
+        find(QStringLiteral("opal"));
+        const auto *label = child<QLabel>("lblFindResult");
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(const_cast<QLabel *>(label));
+        QCOMPARE(face->role(), QAccessible::Notification);
+        QCOMPARE(face->text(QAccessible::Name), of(1, n));
+        QVERIFY(!heard.about(label).isEmpty());
+        QCOMPARE(heard.about(label).mid(heard.about(label).size() - 2), announced);
+
+        heard.clear();
+        press(Qt::Key_F3);
+        QCOMPARE(face->text(QAccessible::Name), of(2, n));
+        QCOMPARE(heard.about(label), announced);
+
+        heard.clear();
+        w->appendPaneText("NO FURTHER ADVISORIES\r\n");
+        waitForRun();
+        QCOMPARE(result(), of(2, n));
+        QCOMPARE(heard.about(label), QList<QAccessible::Event>());
+    }
+
+    // A new search starts at the caret: the nearest match after it, and
+    // the wrap when there is none after it.
+    void startsFromTheCaret()
+    {
+        const QByteArray bytes = report();
+        const QList<qsizetype> expected = starts(bytes, QStringLiteral("opal"), false);
+        start(bytes);
+        pane().setFocus();
+        pane().setCaret(expected[1] - 1);
+        find(QStringLiteral("opal"));
+        QCOMPARE(selectionStart(), expected[1]);
+        QCOMPARE(result(), of(2, expected.size()));
+
+        bar().textBox()->clear();
+        pane().setCaret(expected.last() + 1);
+        bar().textBox()->setText(QStringLiteral("opal"));
+        waitForRun();
+        QCOMPARE(selectionStart(), expected.first());
+        QCOMPARE(result(), of(1, expected.size()) + QStringLiteral(", wrapped to the top"));
+    }
+
+    // Typing on keeps the match in place while it still matches.
+    void typingExtendsTheMatchInPlace()
+    {
+        const QByteArray bytes = report();
+        start(bytes);
+        pane().setFocus();
+        pane().setCaret(0);
+        QTest::keyClick(&pane(), Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClicks(bar().textBox(), QStringLiteral("tro"));
+        waitForRun();
+        const qsizetype tropical = bytes.indexOf("TROPICAL WEATHER");
+        QCOMPARE(selectionStart(), tropical);
+        QTest::keyClicks(bar().textBox(), QStringLiteral("pical s"));
+        waitForRun();
+        QCOMPARE(selected(), QByteArray("TROPICAL S"));
+        QCOMPARE(selectionStart(), bytes.indexOf("TROPICAL STORM"));
+        QCOMPARE(result(), of(1, 2));
+        QTest::keyClick(bar().textBox(), Qt::Key_Backspace);
+        QTest::keyClick(bar().textBox(), Qt::Key_Backspace);
+        waitForRun();
+        QCOMPARE(selectionStart(), bytes.indexOf("TROPICAL STORM"));
+        QCOMPARE(result(), of(2, 4));
+        // Shift+Enter goes back, Enter on.
+        QTest::keyClick(bar().textBox(), Qt::Key_Return, Qt::ShiftModifier);
+        waitForRun();
+        QCOMPARE(selectionStart(), tropical);
+        QCOMPARE(result(), of(1, 4));
+        QTest::keyClick(bar().textBox(), Qt::Key_Return);
+        waitForRun();
+        QCOMPARE(selectionStart(), bytes.indexOf("TROPICAL STORM"));
+    }
+
+    void noMatchLeavesTheSelection_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("matchCase");
+        QTest::newRow("absent") << QStringLiteral("blizzard") << false;
+        QTest::newRow("other case") << QStringLiteral("Opal") << true;
+        QTest::newRow("beyond Latin-1") << QStringLiteral("caf\u0117") << false;
+        QTest::newRow("longer than the text") << QString(4096, QLatin1Char('x')) << false;
+    }
+    void noMatchLeavesTheSelection()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, matchCase);
+        start(report());
+        pane().setFocus();
+        pane().select(5, 12);
+        find(text, matchCase);
+        QCOMPARE(result(), QStringLiteral("No match"));
+        QCOMPARE(selectionStart(), 5);
+        QCOMPARE(pane().selectionEnd(), 12);
+        press(Qt::Key_F3);
+        QCOMPARE(result(), QStringLiteral("No match"));
+        QCOMPARE(selectionStart(), 5);
+    }
+
+    void matchCaseRecounts()
+    {
+        const QByteArray bytes = report();
+        start(bytes);
+        pane().setFocus();
+        pane().setCaret(0);
+        find(QStringLiteral("Warning"));
+        const qsizetype anyCase = starts(bytes, QStringLiteral("Warning"), false).size();
+        QCOMPARE(result(), of(1, anyCase));
+        child<QCheckBox>("chkMatchCase")->click();
+        waitForRun();
+        QCOMPARE(selected(), QByteArray("Warning"));
+        QCOMPARE(result(), of(1, 1));
+        child<QCheckBox>("chkMatchCase")->click();
+        waitForRun();
+        QCOMPARE(result(), of(1, anyCase));
+    }
+
+    // The reply arrives in pieces; a match may stand across any split.
+    void matchesSpanThePanesPieces()
+    {
+        const QByteArray bytes = report();
+        const QList<qsizetype> expected = starts(bytes, QStringLiteral("gulf coast"), false);
+        start(QByteArray());
+        const qsizetype at = expected.first();
+        for (qsizetype split = at - 1; split <= at + 11; ++split) {
+            w->setPaneText(bytes.left(split));
+            w->appendPaneText(bytes.mid(split, 3));
+            w->appendPaneText(bytes.mid(split + 3));
+            pane().setFocus();
+            pane().setCaret(0);
+            bar().textBox()->clear();
+            find(QStringLiteral("gulf coast"));
+            QCOMPARE(selectionStart(), at);
+            QCOMPARE(result(), of(1, expected.size()));
+        }
+    }
+
+    // A report still arriving: the count goes on into what comes.
+    void countGoesOnAsTheReportArrives()
+    {
+        const QByteArray bytes = report();
+        start(bytes);
+        pane().setFocus();
+        pane().setCaret(0);
+        find(QStringLiteral("opal"));
+        const qsizetype before = starts(bytes, QStringLiteral("opal"), false).size();
+        QCOMPARE(result(), of(1, before));
+        w->appendPaneText("...OP");
+        w->appendPaneText("AL NEAR LANDFALL\r\n");
+        waitForRun();
+        QTRY_COMPARE(result(), of(1, before + 1));
+    }
+
+    // A search that takes many steps is dropped for the new text: its
+    // match never shows, and the count is the new text's.
+    void aNewTextAbandonsTheOldSearch()
+    {
+        const QByteArray line = QByteArray(81, 'x') + "\r\n";
+        QByteArray bytes = "Tornado Watch\r\n";
+        while (bytes.size() < 96 * 1024 * 1024)
+            bytes += line;
+        bytes += "xq\r\nTORNADO WATCH\r\n";
+        start(bytes);
+        pane().setFocus();
+        pane().setCaret(3);
+        QTest::keyClick(&pane(), Qt::Key_F, Qt::ControlModifier);
+        bar().textBox()->setText(QStringLiteral("XQ"));
+        QVERIFY(run().seeking());
+        QCOMPARE(result(), QStringLiteral("Searching..."));
+        QCOMPARE(pane().selectionStart(), 3);
+        QCoreApplication::processEvents();
+        bar().textBox()->setText(QStringLiteral("watch"));
+        QVERIFY(!run().seeking());
+        QCOMPARE(selectionStart(), 8);
+        waitForRun();
+        QCOMPARE(selectionStart(), 8);
+        QCOMPARE(run().pattern().bytes(), QByteArray("watch"));
+        QCOMPARE(result(), of(1, 2));
+    }
+
+    void escapeClosesAndTheFocusReturnsToThePane()
+    {
+        start(report());
+        const QRect paneBefore = pane().geometry();
+        pane().setFocus();
+        find(QStringLiteral("opal"));
+        QVERIFY(pane().height() < paneBefore.height());
+        const qsizetype match = selectionStart();
+        QVERIFY(!w->findChild<Finder *>()->marksIn(0, pane().size()).isEmpty());
+        QTest::keyClick(bar().textBox(), Qt::Key_Escape);
+        QVERIFY(!bar().isVisible());
+        QVERIFY(pane().hasFocus());
+        QCOMPARE(pane().geometry(), paneBefore);
+        QCOMPARE(selectionStart(), match);
+        QVERIFY(w->findChild<Finder *>()->marksIn(0, pane().size()).isEmpty());
+
+        // From a button of the bar too, and the Close button.
+        QTest::keyClick(&pane(), Qt::Key_F, Qt::ControlModifier);
+        child<QCheckBox>("chkMatchCase")->setFocus();
+        QTest::keyClick(child("chkMatchCase"), Qt::Key_Escape);
+        QVERIFY(!bar().isVisible());
+        QVERIFY(pane().hasFocus());
+        QTest::keyClick(&pane(), Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(bar().textBox()->selectedText(), QStringLiteral("opal"));
+        child<QPushButton>("btnFindClose")->click();
+        QVERIFY(!bar().isVisible());
+        QVERIFY(pane().hasFocus());
+    }
+
+    // F3 and Shift+F3 with the focus in the pane: the last text, the bar
+    // shown for its result, the focus left in the pane.
+    void f3FromThePane()
+    {
+        const QByteArray bytes = report();
+        const QList<qsizetype> expected = starts(bytes, QStringLiteral("hurricane"), false);
+        start(bytes);
+        pane().setFocus();
+        pane().setCaret(0);
+        // No text yet: F3 opens the bar to type one.
+        press(Qt::Key_F3);
+        QVERIFY(bar().isVisible());
+        QCOMPARE(QApplication::focusWidget(), bar().textBox());
+        bar().textBox()->setText(QStringLiteral("hurricane"));
+        waitForRun();
+        QTest::keyClick(bar().textBox(), Qt::Key_Escape);
+        QVERIFY(pane().hasFocus());
+
+        press(Qt::Key_F3);
+        QVERIFY(bar().isVisible());
+        QVERIFY(pane().hasFocus());
+        QCOMPARE(selectionStart(), expected[1]);
+        QCOMPARE(result(), of(2, expected.size()));
+        press(Qt::Key_F3, Qt::ShiftModifier);
+        QCOMPARE(selectionStart(), expected[0]);
+        QVERIFY(pane().hasFocus());
+
+        // After a new report the search begins again at the caret.
+        w->setPaneText("Hurricane Reports\r\n" + bytes);
+        pane().setCaret(0);
+        press(Qt::Key_F3);
+        QCOMPARE(selectionStart(), 0);
+        QCOMPARE(result(), of(1, expected.size() + 1));
+    }
+
+    // The menu's items, and their shortcuts wherever the focus is: the
+    // window's own shortcuts win over the find box as over every box.
+    void menuAndShortcuts()
+    {
+        start(report());
+        auto *edit = child<QMenu>("mnuEdit");
+        QCOMPARE(edit->title(), QStringLiteral("&Edit"));
+        const QList<QAction *> items = edit->actions();
+        QCOMPARE(items.size(), 3);
+        QCOMPARE(items[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
+        QCOMPARE(items[1]->shortcut(), QKeySequence(Qt::Key_F3));
+        QCOMPARE(items[2]->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F3));
+        // After File, before Options.
+        const QList<QAction *> menus = w->menuBar()->actions();
+        QCOMPARE(menus.indexOf(edit->menuAction()), 1);
+
+        // Every shortcut of the window is one key alone.
+        QList<QKeySequence> keys;
+        for (QAction *action : w->findChildren<QAction *>())
+            if (!action->shortcut().isEmpty())
+                keys << action->shortcut();
+        for (const QKeySequence &key : keys)
+            QCOMPARE(keys.count(key), 1);
+
+        child<QTabWidget>("WeatherTabs")->setCurrentIndex(0);
+        auto *city = child<QComboBox>("City");
+        city->setFocus();
+        QTest::keyClick(city->lineEdit(), Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(bar().isVisible());
+        QCOMPARE(QApplication::focusWidget(), bar().textBox());
+        bar().textBox()->setText(QStringLiteral("opal"));
+        bar().textBox()->selectAll();
+        QTest::keyClick(bar().textBox(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(harness->prompter.texts(Box::Information).size(), 1); // About, not select-all
+        items[0]->trigger();
+        QCOMPARE(QApplication::focusWidget(), bar().textBox());
+        QCOMPARE(bar().textBox()->selectedText(), QStringLiteral("opal"));
+    }
+
+    // The bar takes its height from the pane's bottom; the tabs, buttons
+    // and status bar stay where they are, and nothing in the bar is cut.
+    void barSitsUnderThePaneAndNothingIsCut_data()
+    {
+        QTest::addColumn<int>("pointSize");
+        QTest::addColumn<int>("width");
+        QTest::newRow("window font, window width") << 0 << 700;
+        QTest::newRow("large font") << 16 << 700;
+        QTest::newRow("narrow window") << 0 << 0;
+        QTest::newRow("narrow window, large font") << 16 << 0;
+    }
+    void barSitsUnderThePaneAndNothingIsCut()
+    {
+        QFETCH(int, pointSize);
+        QFETCH(int, width);
+        start(report());
+        if (pointSize) {
+            QFont font = w->font();
+            font.setPointSize(pointSize);
+            w->setFont(font);
+        }
+        // Narrow: as narrow as the window's own controls allow.
+        w->resize(width ? width : child("GetReport")->geometry().right() + 1, 520);
+        QTest::qWait(20);
+        const QRect tabs = child("WeatherTabs")->geometry();
+        const QRect status = w->statusBar()->geometry();
+        const QRect paneBefore = pane().geometry();
+        pane().setFocus();
+        find(QStringLiteral("opal"));
+        // The longest result a report gives.
+        bar().setResultText(of(123456789, 987654321) + QStringLiteral(", wrapped to the bottom"));
+        QCoreApplication::processEvents();
+
+        const QRect barPlace = bar().geometry();
+        QCOMPARE(pane().geometry().top(), paneBefore.top());
+        QCOMPARE(pane().geometry().bottom() + 1, barPlace.top());
+        QCOMPARE(barPlace.bottom(), paneBefore.bottom());
+        QCOMPARE(barPlace.width(), w->centralWidget()->width());
+        QCOMPARE(child("WeatherTabs")->geometry(), tabs);
+        QCOMPARE(w->statusBar()->geometry(), status);
+        const QList<QWidget *> controls = bar().focusChain() << child("lblFindResult");
+        for (QWidget *control : controls) {
+            const QRect place = control->geometry();
+            QVERIFY2(bar().rect().contains(place), control->objectName().toLatin1());
+            QVERIFY2(place.width() >= control->minimumSizeHint().width(), control->objectName().toLatin1());
+            const int needed = control->hasHeightForWidth() ? control->heightForWidth(place.width())
+                                                            : control->sizeHint().height();
+            QVERIFY2(place.height() >= needed, control->objectName().toLatin1());
+        }
+        auto *label = child<QLabel>("lblFindResult");
+        QVERIFY(label->fontMetrics().boundingRect(label->contentsRect(), Qt::TextWordWrap, label->text()).height()
+                <= label->contentsRect().height());
+
+        QTest::keyClick(bar().textBox(), Qt::Key_Escape);
+        QCOMPARE(pane().geometry(), paneBefore);
+    }
+
+    // Tab goes from the pane through the bar in its order, on to the tabs.
+    void tabOrderRunsThroughTheBar()
+    {
+        start(report());
+        pane().setFocus();
+        find(QStringLiteral("opal"));
+        pane().setFocus();
+        QStringList visited;
+        for (int i = 0; i < 6; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(visited.mid(0, 5),
+                 (QStringList{"txtFind", "chkMatchCase", "btnFindPrevious", "btnFindNext", "btnFindClose"}));
+        QVERIFY(child("WeatherTabs")->isAncestorOf(QApplication::focusWidget()));
+    }
+
+    // Every control is named, and the result is in the accessibility tree
+    // under the window, its text the label's name, as it changes.
+    void screenReadersHearTheResult()
+    {
+        start(report());
+        pane().setFocus();
+        pane().setCaret(0);
+        find(QStringLiteral("opal"));
+        auto *label = child<QLabel>("lblFindResult");
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(label);
+        QCOMPARE(face->text(QAccessible::Name), result());
+        QVERIFY(result().startsWith(QStringLiteral("1 of ")));
+        QAccessibleInterface *up = face;
+        while (up && up->object() != w)
+            up = up->parent();
+        QVERIFY(up);
+        press(Qt::Key_F3);
+        QCOMPARE(face->text(QAccessible::Name), result());
+        QVERIFY(result().startsWith(QStringLiteral("2 of ")));
+        for (QWidget *control : bar().focusChain()) {
+            QAccessibleInterface *named = QAccessible::queryAccessibleInterface(control);
+            QVERIFY2(!named->text(QAccessible::Name).isEmpty(), control->objectName().toLatin1());
+        }
+    }
+
+    // What is on screen is marked, and only the matches.
+    void matchesOnScreenAreMarked()
+    {
+        const QByteArray bytes = bulletin(83 * 2000);
+        QCOMPARE(bytes.size(), 83 * 2000);
+        start(bytes);
+        pane().setFocus();
+        pane().setCaret(0);
+        find(QStringLiteral("storm"));
+        const Finder &finder = *w->findChild<Finder *>();
+        const QList<std::pair<qsizetype, qsizetype>> marks = finder.marksIn(0, 83 * 3);
+        QCOMPARE(marks.size(), 3);
+        for (qsizetype i = 0; i < marks.size(); ++i) {
+            QCOMPARE(marks[i].first, 83 * i + bytes.indexOf("STORM"));
+            QCOMPARE(marks[i].second, marks[i].first + 5);
+        }
+        // A mark is drawn as a tint behind the text.
+        pane().setCaret(83 * 10);
+        QCoreApplication::processEvents();
+        const QImage shot = pane().grab().toImage();
+        const QPoint inMark = pane().characterRect(83 * 2 + bytes.indexOf("STORM") + 2).topLeft() + QPoint(1, 1);
+        const QPoint outside = pane().characterRect(83 * 2 + bytes.indexOf("DISCUSSION") + 2).topLeft() + QPoint(1, 1);
+        QVERIFY(shot.pixelColor(inMark) != shot.pixelColor(outside));
+        QCOMPARE(shot.pixelColor(outside), pane().palette().color(QPalette::Base));
+    }
+};
+
+QTEST_MAIN(TestFind)
+#include "tst_find.moc"
