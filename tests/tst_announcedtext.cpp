@@ -54,6 +54,8 @@ private slots:
         QCOMPARE(heard.about(label), announced); // the same text again is not news
         spoken->setText(QStringLiteral("2 of 2"));
         QCOMPARE(heard.about(label), announced + announced);
+        spoken->setText(QString()); // cleared: the name changes, nothing is spoken
+        QCOMPARE(heard.about(label), announced + announced + QList{QAccessible::NameChanged});
     }
 };
 

@@ -87,7 +87,10 @@ void AnnouncedText::setText(const QString &text)
     if (!m_widget->isVisible())
         return;
     send(m_widget, QAccessible::NameChanged);
-    send(m_widget, QAccessible::ObjectShow);
+    // A cleared text has nothing to say: a reader would speak an empty
+    // notification.
+    if (!text.isEmpty())
+        send(m_widget, QAccessible::ObjectShow);
 }
 
 } // namespace skyvane

@@ -24,8 +24,9 @@ class AnnouncedText : public QObject {
 public:
     explicit AnnouncedText(QWidget *widget);
 
-    // Announces the text when it differs from the last one and the widget
-    // is visible; a hidden widget's text is read when it is shown.
+    // Announces the text when it differs from the last one, is not empty
+    // and the widget is visible; a hidden widget's text is read when it is
+    // shown.
     void setText(const QString &text);
     QString text() const { return m_text; }
 
