@@ -141,7 +141,7 @@ void MainWindow::createActions()
     m_saveAsAction = action("mnuSaveReportAs", tr("Save Report &As\u2026"), QKeySequence(),
                             [this] { m_saver->save(this, m_output->content().pieces()); });
     m_printAction = action("mnuPrintReport", tr("&Print"), Qt::CTRL | Qt::Key_P, [this] { printReport(); });
-    m_findAction = action("mnuFind", tr("&Find..."), Qt::CTRL | Qt::Key_F, [this] { m_finder->open(); });
+    m_findAction = action("mnuFind", tr("&Find\u2026"), Qt::CTRL | Qt::Key_F, [this] { m_finder->open(); });
     m_findNextAction = action("mnuFindNext", tr("Find &Next"), Qt::Key_F3, [this] { m_finder->findNext(); });
     m_findPreviousAction =
         action("mnuFindPrevious", tr("Find Pre&vious"), Qt::SHIFT | Qt::Key_F3, [this] { m_finder->findPrevious(); });
