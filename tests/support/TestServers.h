@@ -4,7 +4,8 @@
 #include <QMetaType>
 #include <QList>
 #include <QString>
-#include <QTemporaryDir>
+
+#include "ServerScript.h"
 
 namespace skyvane::test {
 
@@ -23,13 +24,10 @@ public:
     enum class Server { Gopher, Http };
 
     TestServers();
-    ~TestServers();
-    TestServers(const TestServers &) = delete;
-    TestServers &operator=(const TestServers &) = delete;
 
-    bool isRunning() const { return running; }
-    QString skipReason() const { return skip; }
-    QString error() const { return failure; }
+    bool isRunning() const { return script.isRunning(); }
+    QString skipReason() const { return script.skipReason(); }
+    QString error() const { return script.error(); }
 
     static QString host() { return QStringLiteral("127.0.0.1"); }
     quint16 gopherPort() const { return gopher; }
@@ -44,13 +42,7 @@ public:
     static QByteArray fixture(const QString &relativePath);
 
 private:
-    bool runScript(const QString &command, int *exitCode, QString *output) const;
-    quint16 readPort(const QString &name) const;
-
-    QTemporaryDir state;
-    bool running = false;
-    QString skip;
-    QString failure;
+    ServerScript script;
     quint16 gopher = 0;
     quint16 http = 0;
 };

@@ -4,7 +4,8 @@
 #include <QList>
 #include <QMetaType>
 #include <QString>
-#include <QTemporaryDir>
+
+#include "ServerScript.h"
 
 namespace skyvane::test {
 
@@ -18,34 +19,25 @@ public:
     enum class Port { Https, Expired, OtherHost, SelfSigned, Http };
 
     WebServers();
-    ~WebServers();
-    WebServers(const WebServers &) = delete;
-    WebServers &operator=(const WebServers &) = delete;
 
-    bool isRunning() const { return running; }
-    QString skipReason() const { return skip; }
-    QString error() const { return failure; }
+    bool isRunning() const { return script.isRunning(); }
+    QString skipReason() const { return script.skipReason(); }
+    QString error() const { return script.error(); }
 
     quint16 port(Port which) const;
     // The test CA's certificate (PEM), which the servers' good certificate chains to.
-    QString caFile() const { return state.filePath(QStringLiteral("tls/ca.pem")); }
+    QString caFile() const { return script.filePath(QStringLiteral("tls/ca.pem")); }
     // A certificate folder holding the test CA under its hashed name.
-    QString caFolder() const { return state.filePath(QStringLiteral("tls/ca-folder")); }
+    QString caFolder() const { return script.filePath(QStringLiteral("tls/ca-folder")); }
     // Where a test may put files the servers serve under /bench/.
-    QString benchFolder() const { return state.filePath(QStringLiteral("web-root/bench")); }
+    QString benchFolder() const { return script.filePath(QStringLiteral("web-root/bench")); }
 
     // nginx's line for each request so far: "PORT PROTOCOL \"REQUEST\" host=\"...\"
     // agent=\"...\" status=N transfer=\"...\" encoding=\"...\"".
     QList<QByteArray> accessLog() const;
 
 private:
-    bool runScript(const QString &command, int *exitCode, QString *output) const;
-    QByteArray read(const QString &name) const;
-
-    QTemporaryDir state;
-    bool running = false;
-    QString skip;
-    QString failure;
+    ServerScript script;
 };
 
 } // namespace skyvane::test
