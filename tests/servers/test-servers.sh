@@ -25,31 +25,10 @@ set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 fixtures=$here/../fixtures
+# shellcheck source=common.sh
+source "$here/common.sh"
 
 die() { echo "test-servers: $*" >&2; exit 1; }
-
-find_program() {
-    local name=$1 dir
-    for dir in ${PATH//:/ } /usr/sbin /sbin /usr/local/sbin; do
-        if [[ -x $dir/$name ]]; then
-            echo "$dir/$name"
-            return 0
-        fi
-    done
-    return 1
-}
-
-need_programs() {
-    local missing=() name
-    for name in socat gophernicus nginx setsid setpriv tee; do
-        find_program "$name" >/dev/null || missing+=("$name")
-    done
-    if ((${#missing[@]})); then
-        echo "test-servers: missing programs: ${missing[*]}" \
-             "(packages socat gophernicus nginx-light util-linux coreutils)" >&2
-        exit 3
-    fi
-}
 
 # The listener logs "listening on AF=2 127.0.0.1:PORT" once it has bound.
 wait_for_port() {
@@ -169,7 +148,8 @@ EOF
 
 start() {
     local state
-    need_programs
+    need_programs test-servers "packages socat gophernicus nginx-light util-linux coreutils" \
+        socat gophernicus nginx setsid setpriv tee
     mkdir -p "$1"
     state=$(cd "$1" && pwd)
     # The path goes into generated scripts and socat addresses unquoted.
@@ -181,16 +161,6 @@ start() {
     start_http "$state"
 }
 
-# Ended processes may linger as zombies where nothing reaps orphans; they
-# do not count as running.
-# The state field of /proc/<pid>/stat: "R", "S", ... or "Z".
-process_state() {
-    local rest
-    read -r rest 2>/dev/null <"/proc/$1/stat" || return 1
-    rest=${rest##*) }
-    echo "${rest%% *}"
-}
-
 # The process group of /proc/<pid>/stat (after state and parent).
 process_group() {
     local rest
@@ -198,11 +168,6 @@ process_group() {
     rest=${rest##*) }
     set -- $rest
     echo "$3"
-}
-
-process_alive() {
-    local state
-    state=$(process_state "$1") && [[ $state != Z ]]
 }
 
 group_alive() {

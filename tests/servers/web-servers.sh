@@ -34,31 +34,11 @@ set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 fixtures=$here/../fixtures
+# shellcheck source=common.sh
+source "$here/common.sh"
 hops=12
 
 die() { echo "web-servers: $*" >&2; exit 1; }
-
-find_program() {
-    local name=$1 dir
-    for dir in ${PATH//:/ } /usr/sbin /sbin /usr/local/sbin; do
-        if [[ -x $dir/$name ]]; then
-            echo "$dir/$name"
-            return 0
-        fi
-    done
-    return 1
-}
-
-need_programs() {
-    local missing=() name
-    for name in openssl nginx; do
-        find_program "$name" >/dev/null || missing+=("$name")
-    done
-    if ((${#missing[@]})); then
-        echo "web-servers: missing programs: ${missing[*]} (packages openssl nginx-light)" >&2
-        exit 3
-    fi
-}
 
 # A test CA and four server certificates: good, expired, for another host,
 # self-signed. EC keys: quick to make.
@@ -232,7 +212,7 @@ start_nginx() {
 
 start() {
     local state
-    need_programs
+    need_programs web-servers "packages openssl nginx-light" openssl nginx
     mkdir -p "$1"
     state=$(cd "$1" && pwd)
     # The path goes into generated configuration files unquoted.
@@ -242,13 +222,6 @@ start() {
     make_certificates "$state"
     make_root "$state"
     start_nginx "$state"
-}
-
-process_alive() {
-    local rest
-    read -r rest 2>/dev/null <"/proc/$1/stat" || return 1
-    rest=${rest##*) }
-    [[ ${rest%% *} != Z ]]
 }
 
 stop_pidfile() {

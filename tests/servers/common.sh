@@ -1,0 +1,36 @@
+# What the server scripts share; sourced by them, not run.
+
+# The full path of a program, looked up in PATH and the sbin folders.
+find_program() {
+    local name=$1 dir
+    for dir in ${PATH//:/ } /usr/sbin /sbin /usr/local/sbin; do
+        if [[ -x $dir/$name ]]; then
+            echo "$dir/$name"
+            return 0
+        fi
+    done
+    return 1
+}
+
+# need_programs <script> <packages> <program>...: exits with 3 (the tests
+# skip then) naming the programs missing and the packages that hold them.
+need_programs() {
+    local script=$1 packages=$2 missing=() name
+    shift 2
+    for name in "$@"; do
+        find_program "$name" >/dev/null || missing+=("$name")
+    done
+    if ((${#missing[@]})); then
+        echo "$script: missing programs: ${missing[*]} ($packages)" >&2
+        exit 3
+    fi
+}
+
+# Whether /proc/<pid> is a running process. Ended processes may linger as
+# zombies where nothing reaps orphans; they do not count.
+process_alive() {
+    local rest
+    read -r rest 2>/dev/null <"/proc/$1/stat" || return 1
+    rest=${rest##*) }
+    [[ ${rest%% *} != Z ]]
+}
