@@ -13,6 +13,13 @@
 
 namespace skyvane::bench {
 
+// With no display to draw on, the windows are drawn offscreen.
+inline void drawOffscreenWithoutDisplay()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
 // The processor time the calling thread has used, in milliseconds.
 inline double threadCpuMs()
 {

@@ -117,8 +117,7 @@ Run controlEndAtOnce(OutputPane &pane, const QByteArray &reply)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    drawOffscreenWithoutDisplay();
     QApplication app(argc, argv);
     const qint64 megabytes = argc > 1 ? QByteArray(argv[1]).toLongLong() : 500;
     const int rounds = std::max(5, qEnvironmentVariableIntValue("BENCH_ROUNDS"));

@@ -7,6 +7,7 @@
 //
 //   https_window URL FILE   FILE: the bytes the server sends
 
+#include "BenchFigures.h"
 #include "WindowHarness.h"
 #include "app/OutputPane.h"
 #include "platform/IPPort.h"
@@ -19,62 +20,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <algorithm>
 #include <cstdio>
-#include <ctime>
 
 using namespace skyvane;
-
-namespace {
-
-// The processor time the calling thread has used, in milliseconds.
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
-}
-
-// The longest time the event loop went without a turn, and the longest
-// stretch of the event thread's own work between two turns (processor time:
-// on a busy machine the first also holds the waits for a processor).
-class PauseWatch : public QObject {
-public:
-    PauseWatch()
-    {
-        m_timer.setInterval(1);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_longest = std::max(m_longest, m_since.restart());
-            const double cpu = threadCpuMs();
-            m_longestCpu = std::max(m_longestCpu, cpu - m_cpuSince);
-            m_cpuSince = cpu;
-        });
-        m_since.start();
-        m_cpuSince = threadCpuMs();
-        m_timer.start();
-    }
-    qint64 longest() const { return std::max(m_longest, m_since.elapsed()); }
-    qint64 longestCpu() const { return qint64(std::max(m_longestCpu, threadCpuMs() - m_cpuSince)); }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_since;
-    qint64 m_longest = 0;
-    double m_cpuSince = 0;
-    double m_longestCpu = 0;
-};
-
-double msSince(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed() / 1000) / 1000.0;
-}
-
-} // namespace
+using namespace skyvane::bench;
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    drawOffscreenWithoutDisplay();
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 3)
