@@ -5,11 +5,11 @@
 #include <QProcess>
 #include <QString>
 
+#include "LimitedChild.h"
+
 #include <csignal>
 #include <functional>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace skyvane::test {
 
@@ -18,18 +18,12 @@ namespace skyvane::test {
 // answered; false when the child did not end normally.
 inline bool withFileSizeLimit(rlim_t limit, const std::function<bool()> &work)
 {
-    const pid_t child = fork();
-    if (child == 0) {
+    const auto fileSizeLimit = [limit] {
         signal(SIGXFSZ, SIG_IGN);
         const rlimit cap{limit, limit};
-        if (setrlimit(RLIMIT_FSIZE, &cap) != 0)
-            _exit(2);
-        _exit(work() ? 0 : 1);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child)
-        return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return setrlimit(RLIMIT_FSIZE, &cap) == 0;
+    };
+    return inLimitedChild(fileSizeLimit, work);
 }
 
 // A small tmpfs mounted on a folder for the life of this object, then filled

@@ -3,10 +3,10 @@
 #include <QByteArray>
 #include <QFile>
 
+#include "LimitedChild.h"
+
 #include <functional>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace skyvane::test {
 
@@ -29,18 +29,12 @@ inline rlim_t addressSpaceInUse()
 // the child did not end normally (a crash, an abort).
 inline bool withMemoryHeadroom(rlim_t headroom, const std::function<bool()> &work)
 {
-    const pid_t child = fork();
-    if (child == 0) {
+    const auto limit = [headroom] {
         const rlim_t inUse = addressSpaceInUse();
         const rlimit cap{inUse + headroom, inUse + headroom};
-        if (inUse == 0 || setrlimit(RLIMIT_AS, &cap) != 0)
-            _exit(2);
-        _exit(work() ? 0 : 1);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child)
-        return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return inUse != 0 && setrlimit(RLIMIT_AS, &cap) == 0;
+    };
+    return inLimitedChild(limit, work);
 }
 
 } // namespace skyvane::test
