@@ -2,65 +2,47 @@
 
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
-#include <xkbcommon/xkbcommon-x11.h>
+// The XKB header names a member "explicit", a C++ keyword.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
+
+#include <cstdlib>
 
 namespace skyvane {
-
-// The keymap is fetched once; each question takes a fresh snapshot of the
-// server's state, so the answer never lags behind the keyboard.
-struct SystemKeyboardLocks::Xkb {
-    xcb_connection_t *connection = nullptr;
-    int32_t device = -1;
-    xkb_context *context = nullptr;
-    xkb_keymap *keymap = nullptr;
-
-    ~Xkb()
-    {
-        if (keymap)
-            xkb_keymap_unref(keymap);
-        if (context)
-            xkb_context_unref(context);
-    }
-};
 
 SystemKeyboardLocks::SystemKeyboardLocks()
 {
     auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (!x11 || !x11->connection())
         return;
-    auto xkb = std::make_unique<Xkb>();
-    xkb->connection = x11->connection();
-    if (!xkb_x11_setup_xkb_extension(xkb->connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
-                                     XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr, nullptr))
+    xcb_connection_t *connection = x11->connection();
+    const xcb_query_extension_reply_t *extension = xcb_get_extension_data(connection, &xcb_xkb_id);
+    if (!extension || !extension->present)
         return;
-    xkb->device = xkb_x11_get_core_keyboard_device_id(xkb->connection);
-    xkb->context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-    if (xkb->device < 0 || !xkb->context)
-        return;
-    xkb->keymap = xkb_x11_keymap_new_from_device(xkb->context, xkb->connection, xkb->device,
-                                                 XKB_KEYMAP_COMPILE_NO_FLAGS);
-    if (xkb->keymap)
-        m_xkb = std::move(xkb);
+    // The toolkit has set up XKB on this connection already; asking again
+    // is harmless and makes the state requests below valid on their own.
+    xcb_discard_reply(connection, xcb_xkb_use_extension(connection, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION).sequence);
+    m_connection = connection;
 }
 
 SystemKeyboardLocks::~SystemKeyboardLocks() = default;
 
+// Each question asks the server for the keyboard's state at that moment, so
+// the answer never lags behind the keyboard. Nothing is fetched up front: a
+// whole keymap would cost start-up milliseconds for one bit.
 std::optional<bool> SystemKeyboardLocks::capsLock() const
 {
-    if (!m_xkb)
+    if (!m_connection)
         return std::nullopt;
-    xkb_state *state = xkb_x11_state_new_from_device(m_xkb->keymap, m_xkb->connection, m_xkb->device);
+    xcb_xkb_get_state_reply_t *state =
+        xcb_xkb_get_state_reply(m_connection, xcb_xkb_get_state(m_connection, XCB_XKB_ID_USE_CORE_KBD), nullptr);
     if (!state)
         return std::nullopt;
-    // The Caps Lock indicator; a keymap without one still has the locked
-    // Lock modifier.
-    int on = xkb_state_led_name_is_active(state, XKB_LED_NAME_CAPS);
-    if (on < 0)
-        on = xkb_state_mod_name_is_active(state, XKB_MOD_NAME_CAPS, XKB_STATE_MODS_LOCKED);
-    xkb_state_unref(state);
-    if (on < 0)
-        return std::nullopt;
-    return on > 0;
+    // Caps Lock on is the Lock modifier locked, which also lights the lamp.
+    const bool on = (state->lockedMods & XCB_MOD_MASK_LOCK) != 0;
+    std::free(state);
+    return on;
 }
 
 } // namespace skyvane

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <memory>
 #include <optional>
+
+struct xcb_connection_t;
 
 namespace skyvane {
 
@@ -14,7 +15,7 @@ public:
     virtual std::optional<bool> capsLock() const = 0;
 };
 
-// On X11 the XKB indicator state of the core keyboard; on any other
+// On X11 the XKB lock state of the core keyboard; on any other
 // platform (offscreen, Wayland without X11) the state is unknown.
 class SystemKeyboardLocks : public KeyboardLocks {
 public:
@@ -23,8 +24,7 @@ public:
     std::optional<bool> capsLock() const override;
 
 private:
-    struct Xkb;
-    std::unique_ptr<Xkb> m_xkb;
+    xcb_connection_t *m_connection = nullptr; // none where the platform is not X11
 };
 
 } // namespace skyvane

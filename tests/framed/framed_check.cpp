@@ -7,6 +7,7 @@
 // silently fell back to another resolution fails.
 
 #include "WindowHarness.h"
+#include "platform/KeyboardLocks.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -18,6 +19,10 @@
 #include <cmath>
 #include <memory>
 #include <xcb/xcb.h>
+// The XKB header names a member "explicit", a C++ keyword.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
 
 using namespace skyvane;
 using namespace skyvane::test;
@@ -160,6 +165,24 @@ private slots:
                                         .arg(page->height())));
             }
         }
+    }
+
+    // Caps Lock as the X server holds it, turned on and off there.
+    void capsLockIsTheServersLock()
+    {
+        xcb_connection_t *x = connection();
+        const auto lock = [x](bool on) {
+            const uint8_t mods = on ? XCB_MOD_MASK_LOCK : 0;
+            xcb_generic_error_t *error = xcb_request_check(
+                x, xcb_xkb_latch_lock_state_checked(x, XCB_XKB_ID_USE_CORE_KBD, XCB_MOD_MASK_LOCK, mods, 0, 0, 0, 0, 0));
+            std::free(error);
+            return !error;
+        };
+        const SystemKeyboardLocks locks;
+        QVERIFY(lock(true));
+        QCOMPARE(locks.capsLock(), std::optional<bool>(true));
+        QVERIFY(lock(false));
+        QCOMPARE(locks.capsLock(), std::optional<bool>(false));
     }
 };
 
