@@ -2,8 +2,10 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
-#include <QFontMetricsF>
+#include <QRawFont>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace skyvane {
 
@@ -43,16 +45,23 @@ QFont paneFont(const QString &family)
 
 // Columns line up when every printable Latin-1 character advances by the
 // same width. The font configuration's fixed-pitch mark does not tell:
-// some faces with equal advances lack it.
+// some faces with equal advances lack it. The face's own advances are read
+// in one go (asking glyph by glyph costs a millisecond at start-up); a
+// character the face lacks would be drawn from another face, so it fails.
 bool evenlySpaced(const QFont &font)
 {
-    const QFontMetricsF metrics(font);
-    const qreal width = metrics.horizontalAdvance(QLatin1Char(' '));
+    QString text(1, QLatin1Char(' '));
     for (char16_t c = 0x21; c <= 0xff; ++c) {
-        if (QChar(c).isPrint() && metrics.horizontalAdvance(QChar(c)) != width)
-            return false;
+        if (QChar(c).isPrint())
+            text += QChar(c);
     }
-    return true;
+    const QRawFont face = QRawFont::fromFont(font);
+    const QList<quint32> glyphs = face.glyphIndexesForString(text);
+    if (glyphs.size() != text.size() || glyphs.contains(0))
+        return false;
+    const QList<QPointF> advances = face.advancesForGlyphIndexes(glyphs);
+    return std::all_of(advances.begin(), advances.end(),
+                       [&](const QPointF &advance) { return advance.x() == advances.front().x(); });
 }
 
 // The family itself is matched, not a substitute, and spaced evenly.
