@@ -16,22 +16,34 @@ private slots:
             QTest::newRow(name) << QString::fromLatin1(name);
     }
 
-    // Drawn from the SVG on demand: nothing shows if the SVG icon engine is
-    // missing, so each size must come out at its size and not blank.
+    // Each size comes out at its size and not blank: stored ones, one
+    // between two stored sizes, one beyond the largest, and a 16-pixel icon
+    // on a screen scaled twice.
     void everyIconDrawsAtEverySize()
     {
         QFETCH(QString, name);
         const QIcon art = icon(name);
         QVERIFY(!art.isNull());
-        for (int size : {16, 24, 32, 48, 64}) {
-            const QImage image = art.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32);
-            QCOMPARE(image.size(), QSize(size, size));
-            int painted = 0;
-            for (int y = 0; y < size; ++y)
-                for (int x = 0; x < size; ++x)
-                    painted += qAlpha(image.pixel(x, y)) > 0;
-            QVERIFY2(painted > size * size / 8, qPrintable(QStringLiteral("%1 px painted").arg(painted)));
+        QVERIFY(!art.availableSizes().isEmpty());
+        const auto painted = [](const QPixmap &pixmap) {
+            const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+            int count = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    count += qAlpha(image.pixel(x, y)) > 0;
+            return count;
+        };
+        for (int size : {16, 20, 24, 28, 32, 48, 64, 96}) {
+            const QPixmap pixmap = art.pixmap(size, size);
+            QCOMPARE(pixmap.size(), QSize(size, size));
+            QVERIFY2(painted(pixmap) > size * size / 8, qPrintable(QStringLiteral("%1 px painted").arg(painted(pixmap))));
         }
+        const QPixmap twice = art.pixmap(QSize(16, 16), 2.0);
+        QCOMPARE(twice.size(), QSize(32, 32));
+        QCOMPARE(twice.devicePixelRatio(), 2.0);
+        QVERIFY(painted(twice) > 32 * 32 / 8);
+        // Greyed, as a disabled control shows it.
+        QVERIFY(art.pixmap(16, 16, QIcon::Disabled).toImage() != art.pixmap(16, 16).toImage());
     }
 };
 

@@ -5,7 +5,8 @@
 
 namespace skyvane {
 
-// The program's own artwork, drawn from the SVG files in its resources.
+// The program's own artwork, drawn as SVG and built into images of the
+// sizes screens ask for.
 // name: "island", "globe", "radar", "storm", "spiral" or "sun".
 QIcon icon(const QString &name);
 

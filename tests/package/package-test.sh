@@ -56,8 +56,7 @@ deb=${debs[0]}
 step "checking $(basename "$deb")"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-[[ $depends == *libqt6widgets6* && $depends == *libqt6printsupport6* && $depends == *libqt6svg6* \
-   && $depends == *libqt6network6* ]] \
+[[ $depends == *libqt6widgets6* && $depends == *libqt6printsupport6* && $depends == *libqt6network6* ]] \
     || fail "Depends lacks the Qt libraries"
 [[ $(dpkg-deb -f "$deb" Recommends) == *xdg-utils* ]] || fail "xdg-utils is not recommended"
 dpkg-deb -x "$deb" "$root"
