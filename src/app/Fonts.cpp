@@ -3,21 +3,42 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QRawFont>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
+#include <optional>
 
 namespace skyvane {
 
 namespace {
 
-// Families are looked up by name once per run. A QFont given a missing
-// family asks the font configuration for substitutes on every match, which
-// costs more than asking the font database which family is there.
+// Whether a family is installed, by its own name (aliases such as
+// "monospace" are not families). The names are read from the font database
+// once: asking it family by family runs the font configuration's
+// substitution each time, a millisecond of start-up for every name.
+bool installed(const QString &family)
+{
+    static const QSet<QString> names = [] {
+        QSet<QString> folded;
+        for (QString name : QFontDatabase::families()) {
+            // A family made by several foundries is listed as "Name [Foundry]".
+            const qsizetype foundry = name.indexOf(QLatin1String(" ["));
+            if (foundry > 0)
+                name.truncate(foundry);
+            folded.insert(name.toCaseFolded());
+        }
+        return folded;
+    }();
+    return names.contains(family.toCaseFolded());
+}
+
+// A QFont given a missing family asks the font configuration for substitutes
+// on every match, so families are tried only when installed.
 QString firstInstalled(const QStringList &families)
 {
     for (const QString &family : families) {
-        if (QFontDatabase::hasFamily(family))
+        if (installed(family))
             return family;
     }
     return {};
@@ -43,11 +64,34 @@ QFont paneFont(const QString &family)
     return font;
 }
 
+// The advance of each glyph in the face's own units, from its horizontal
+// metrics table (glyphs past the table's last entry share that entry's
+// advance), or nothing when the face has no such table (bitmap faces).
+std::optional<QList<quint16>> designAdvances(const QRawFont &face, const QList<quint32> &glyphs)
+{
+    const auto word = [](const QByteArray &table, qsizetype at) {
+        return quint16((quint8(table[at]) << 8) | quint8(table[at + 1]));
+    };
+    const QByteArray header = face.fontTable("hhea");
+    const QByteArray metrics = face.fontTable("hmtx");
+    if (header.size() < 36)
+        return std::nullopt;
+    const qsizetype entries = std::min<qsizetype>(word(header, 34), metrics.size() / 4);
+    if (entries <= 0)
+        return std::nullopt;
+    QList<quint16> advances;
+    advances.reserve(glyphs.size());
+    for (quint32 glyph : glyphs)
+        advances.append(word(metrics, 4 * std::min<qsizetype>(glyph, entries - 1)));
+    return advances;
+}
+
 // Columns line up when every printable Latin-1 character advances by the
 // same width. The font configuration's fixed-pitch mark does not tell:
-// some faces with equal advances lack it. The face's own advances are read
-// in one go (asking glyph by glyph costs a millisecond at start-up); a
-// character the face lacks would be drawn from another face, so it fails.
+// some faces with equal advances lack it, and it forgives small
+// differences. The face's metrics table answers without loading a glyph (a
+// millisecond of start-up); a character the face lacks would be drawn from
+// another face, so it fails.
 bool evenlySpaced(const QFont &font)
 {
     QString text(1, QLatin1Char(' '));
@@ -59,15 +103,21 @@ bool evenlySpaced(const QFont &font)
     const QList<quint32> glyphs = face.glyphIndexesForString(text);
     if (glyphs.size() != text.size() || glyphs.contains(0))
         return false;
-    const QList<QPointF> advances = face.advancesForGlyphIndexes(glyphs);
-    return std::all_of(advances.begin(), advances.end(),
-                       [&](const QPointF &advance) { return advance.x() == advances.front().x(); });
+    const auto allEqual = [](const auto &values) {
+        return std::all_of(values.begin(), values.end(), [&](const auto &value) { return value == values.front(); });
+    };
+    if (const std::optional<QList<quint16>> design = designAdvances(face, glyphs))
+        return allEqual(*design);
+    QList<qreal> advances;
+    for (const QPointF &advance : face.advancesForGlyphIndexes(glyphs))
+        advances.append(advance.x());
+    return allEqual(advances);
 }
 
 // The family itself is matched, not a substitute, and spaced evenly.
 bool suitsPane(const QString &family)
 {
-    if (family.isEmpty() || !QFontDatabase::hasFamily(family))
+    if (family.isEmpty() || !installed(family))
         return false;
     const QFont font = paneFont(family);
     return QFontInfo(font).family().compare(family, Qt::CaseInsensitive) == 0 && evenlySpaced(font);
