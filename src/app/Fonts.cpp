@@ -1,5 +1,7 @@
 #include "Fonts.h"
 
+#include "platform/FontMatch.h"
+
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QRawFont>
@@ -128,7 +130,7 @@ QString outputFamily()
     static const QString family = [] {
         // The system's fixed face is often an alias ("monospace"): resolve it
         // to the real family.
-        const QString system = QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family();
+        const QString system = matchedFamily(QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
         // Measured one at a time, in this order, up to the first that suits.
         for (const QString &candidate : {QStringLiteral("Terminal"), system, QStringLiteral("DejaVu Sans Mono"),
                                          QStringLiteral("Liberation Mono"), QStringLiteral("Noto Sans Mono"),
