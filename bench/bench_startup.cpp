@@ -1,8 +1,10 @@
 // Start-up time: from process start to the X server's MapNotify of the
 // program's top-level window, for Skyvane and for a small Qt window with tabs,
 // combo boxes and a text pane (bench_startup_window), started in turn on a
-// private Xvfb server. Prints the median times and their ratio; asserts
-// nothing.
+// private Xvfb server. Prints the median times and their ratio, and the
+// ratio of the two runs of each round: a round runs both programs one after
+// the other, so its ratio is spared the machine's slower swings in speed,
+// which on a shared machine move both medians. Asserts nothing.
 //
 //   bench_startup [rounds [skyvane]]   default 21 rounds after one warm-up
 //                                      round, the skyvane of this build
@@ -209,16 +211,22 @@ int main(int argc, char *argv[])
     }
     waitpid(rm, nullptr, 0);
 
-    const double skyvane = median(times[0]);
-    const double bare = median(times[1]);
-    const double skyvaneCpu = median(cpu[0]);
-    const double bareCpu = median(cpu[1]);
-    std::printf("start to MapNotify, median of %d interleaved runs under Xvfb\n", rounds);
-    std::printf("  %-12s %9s %9s %12s\n", "", "wall ms", "min ms", "CPU ms");
-    std::printf("  %-12s %9.1f %9.1f %12.1f\n", "skyvane", skyvane,
-                *std::min_element(times[0].begin(), times[0].end()), skyvaneCpu);
-    std::printf("  %-12s %9.1f %9.1f %12.1f\n", "bare window", bare,
-                *std::min_element(times[1].begin(), times[1].end()), bareCpu);
-    std::printf("  %-12s %9.3f %9s %12.3f   (target 1.05)\n", "ratio", skyvane / bare, "", skyvaneCpu / bareCpu);
+    std::vector<double> paired, pairedCpu;
+    for (size_t i = 0; i < times[0].size(); ++i) {
+        paired.push_back(times[0][i] / times[1][i]);
+        pairedCpu.push_back(cpu[0][i] / cpu[1][i]);
+    }
+    const auto low = [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); };
+    const auto high = [](const std::vector<double> &v) { return *std::max_element(v.begin(), v.end()); };
+    std::printf("start to MapNotify, %d interleaved rounds under Xvfb: median (min..max)\n", rounds);
+    std::printf("  %-22s %-26s %s\n", "", "wall ms", "CPU ms");
+    const char *names[2] = {"skyvane", "bare window"};
+    for (int k = 0; k < 2; ++k)
+        std::printf("  %-22s %6.1f (%5.1f..%6.1f)      %6.1f (%5.1f..%6.1f)\n", names[k], median(times[k]),
+                    low(times[k]), high(times[k]), median(cpu[k]), low(cpu[k]), high(cpu[k]));
+    std::printf("  %-22s %6.3f                     %6.3f\n", "ratio of the medians", median(times[0]) / median(times[1]),
+                median(cpu[0]) / median(cpu[1]));
+    std::printf("  %-22s %6.3f (%5.3f..%5.3f)      %6.3f (%5.3f..%5.3f)   target 1.05\n", "ratio round by round",
+                median(paired), low(paired), high(paired), median(pairedCpu), low(pairedCpu), high(pairedCpu));
     return 0;
 }

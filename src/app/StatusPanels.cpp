@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QTimer>
 
 namespace skyvane {
@@ -80,11 +79,18 @@ ClockPanel::ClockPanel(Shows shows, const Clock &clock, int width, QWidget *pare
 
 QString ClockPanel::timeText(QTime time, const QLocale &locale)
 {
-    // Some short forms (the C locale's among them) carry seconds: drop them
-    // with the separator before them.
-    static const QRegularExpression seconds(QStringLiteral("[^hHmaApP]?s+"));
+    // Some short forms (the C locale's among them) carry seconds: drop each
+    // run of "s" with the separator before it (what is not an hour, minute
+    // or AM/PM letter). A plain scan: a pattern engine costs start-up time.
     QString format = locale.timeFormat(QLocale::ShortFormat);
-    format.remove(seconds);
+    for (qsizetype at = format.indexOf(QLatin1Char('s')); at >= 0; at = format.indexOf(QLatin1Char('s'), at)) {
+        qsizetype end = at;
+        while (end < format.size() && format[end] == QLatin1Char('s'))
+            ++end;
+        if (at > 0 && !QStringView(u"hHmaApP").contains(format[at - 1]))
+            --at;
+        format.remove(at, end - at);
+    }
     return locale.toString(time, format.trimmed());
 }
 
