@@ -83,13 +83,12 @@ private:
         const int *found = std::lower_bound(std::begin(storedSides), std::end(storedSides), side);
         const int from = found == std::end(storedSides) ? storedSides[std::size(storedSides) - 1] : *found;
         const QResource resource(QStringLiteral(":/icons/%1-%2.rgba").arg(m_name).arg(from));
-        const QByteArray pixels = resource.uncompressedData();
-        if (pixels.size() != qsizetype(from) * from * 4)
+        // Stored uncompressed, and read in place: the resource lives as long
+        // as the program, and the pixmap made from the image is a copy.
+        if (resource.compressionAlgorithm() != QResource::NoCompression || resource.size() != qint64(from) * from * 4)
             return {};
-        // A deep copy: the resource's bytes are only borrowed.
-        return QImage(reinterpret_cast<const uchar *>(pixels.constData()), from, from, from * 4,
-                      QImage::Format_RGBA8888_Premultiplied)
-            .copy();
+        return QImage(resource.data(), from, from, from * 4,
+                      QImage::Format_RGBA8888_Premultiplied);
     }
 
     QString m_name;
