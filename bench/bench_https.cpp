@@ -1,9 +1,12 @@
 // An https:// custom text report of 10 MB, from Get Report to the reply on
 // screen in the real window, beside `curl -s -o /dev/null` of the same URL.
 // The server is nginx with TLS and HTTP/2 (tests/servers/web-servers.sh),
-// its certificate from a test CA that both clients trust (SSL_CERT_FILE for
-// the program, --cacert for curl). Each measurement runs in a process of its
-// own, app and curl in turn, the order rotated each round.
+// its certificate from a test CA. Both clients trust what a user's would
+// for a site of a company's own CA: the system's certificates and that CA
+// (SSL_CERT_FILE for the program, which adds it to the system's store; for
+// curl, --cacert with the system's bundle and the CA in one file, since
+// --cacert alone would replace the system's). Each measurement runs in a
+// process of its own, app and curl in turn, the order rotated each round.
 //
 // "first": the first fetch of a fresh program, which loads the web module
 // (Qt Network, OpenSSL) and reads the trust store; "again": a second fetch
@@ -14,6 +17,7 @@
 // The app runs are https_window (bench/https_window.cpp), which links what
 // the program links and no more: Qt Network comes only with the web module.
 
+#include "BenchFigures.h"
 #include "WebServers.h"
 
 #include <QCoreApplication>
@@ -46,11 +50,6 @@ QByteArray reportText(qint64 size)
     return text;
 }
 
-double msSince(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed() / 1000) / 1000.0;
-}
-
 struct AppFigures {
     double first = 0, again = 0;
     qint64 firstPause = 0, againPause = 0, firstCpu = 0, againCpu = 0;
@@ -80,21 +79,27 @@ double curlOnce(const QString &curl, const QString &url, const QString &ca, bool
     child.start(curl, {QStringLiteral("-s"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
                        QStringLiteral("--cacert"), ca, QStringLiteral("-w"), QStringLiteral("%{size_download}"), url});
     child.waitForFinished(300000);
-    const double elapsed = msSince(timer);
+    const double elapsed = bench::msSince(timer);
     *whole = child.exitCode() == 0 && child.readAllStandardOutput().trimmed().toLongLong() == replyBytes;
     return elapsed;
 }
 
-struct Spread {
-    double median = 0, min = 0, max = 0;
-};
-
-Spread spread(QList<double> values)
+// The file of certificates curl trusts: the system's bundle, as curl
+// reads it for any https:// address, and the test CA.
+QString curlTrust(const QString &folder, const QString &testCa)
 {
-    std::sort(values.begin(), values.end());
-    if (values.isEmpty())
+    QByteArray both;
+    for (const QString &path : {QStringLiteral("/etc/ssl/certs/ca-certificates.crt"), testCa}) {
+        QFile in(path);
+        if (!in.open(QIODevice::ReadOnly))
+            return {};
+        both += in.readAll() + '\n';
+    }
+    const QString path = QDir(folder).filePath(QStringLiteral("curl-trust.pem"));
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(both) != both.size() || !out.flush())
         return {};
-    return {values[values.size() / 2], values.first(), values.last()};
+    return path;
 }
 
 int orchestrate(int rounds)
@@ -119,6 +124,11 @@ int orchestrate(int rounds)
     }
     const QString url = QStringLiteral("https://127.0.0.1:%1/bench/text-10MB.txt").arg(servers.port(test::WebServers::Port::Https));
     qputenv("SSL_CERT_FILE", servers.caFile().toLocal8Bit());
+    const QString trust = curlTrust(servers.benchFolder(), servers.caFile());
+    if (trust.isEmpty()) {
+        std::fprintf(stderr, "cannot write curl's certificates (is ca-certificates installed?)\n");
+        return 1;
+    }
 
     QList<double> first, again, curlTimes;
     qint64 firstPause = 0, againPause = 0, firstCpu = 0, againCpu = 0;
@@ -136,14 +146,15 @@ int orchestrate(int rounds)
                 whole = whole && app.whole;
             } else {
                 bool curlWhole = false;
-                curlTimes << curlOnce(curl, url, servers.caFile(), &curlWhole);
+                curlTimes << curlOnce(curl, url, trust, &curlWhole);
                 whole = whole && curlWhole;
             }
         }
     }
-    const Spread f = spread(first), a = spread(again), c = spread(curlTimes);
+    const bench::Spread f = bench::spreadOf(first), a = bench::spreadOf(again), c = bench::spreadOf(curlTimes);
     std::printf("https text of %lld bytes, nginx with TLS and HTTP/2 on 127.0.0.1; %d rounds, order rotated;\n"
-                "median (min-max) in ms. App: Get Report to the pane painted, in the real window.\n\n",
+                "median (min-max) in ms. App: Get Report to the pane painted, in the real window.\n"
+                "Both trust the system's certificates and the test CA.\n\n",
                 replyBytes, rounds);
     std::printf("%-30s %9s %21s %8s\n", "", "median", "min-max", "x curl");
     std::printf("%-30s %9.1f %9.1f - %9.1f %8.2f\n", "app, first fetch (loads module)", f.median, f.min, f.max,
