@@ -34,3 +34,26 @@ process_alive() {
     rest=${rest##*) }
     [[ ${rest%% *} != Z ]]
 }
+
+# nginx_preamble <state> <connections>: the start of an nginx configuration
+# that runs one worker from the state folder <state>/nginx (as nobody when
+# started by root), up to the opening of its http block.
+nginx_preamble() {
+    local state=$1 connections=$2
+    if [[ $(id -u) == 0 ]]; then
+        echo "user nobody $(id -gn nobody);"
+    fi
+    cat <<EOT
+daemon on;
+worker_processes 1;
+pid $state/nginx/nginx.pid;
+error_log $state/nginx/error.log;
+events { worker_connections $connections; }
+http {
+    client_body_temp_path $state/nginx/temp/body;
+    proxy_temp_path $state/nginx/temp/proxy;
+    fastcgi_temp_path $state/nginx/temp/fastcgi;
+    uwsgi_temp_path $state/nginx/temp/uwsgi;
+    scgi_temp_path $state/nginx/temp/scgi;
+EOT
+}

@@ -105,28 +105,14 @@ start_gopher() {
 }
 
 start_http() {
-    local state=$1 nginx user_line=""
+    local state=$1 nginx
     nginx=$(find_program nginx)
     copy_root "$fixtures/http" "$state/http-root"
     mkdir -p "$state/nginx/temp"
-    if [[ $(id -u) == 0 ]]; then
-        user_line="user nobody $(id -gn nobody);"
-    fi
     cat >"$state/nginx/nginx.conf" <<EOF
-$user_line
-daemon on;
-worker_processes 1;
-pid $state/nginx/nginx.pid;
-error_log $state/nginx/error.log;
-events { worker_connections 64; }
-http {
+$(nginx_preamble "$state" 64)
     log_format request_line escape=none '\$request';
     access_log $state/http-access.log request_line;
-    client_body_temp_path $state/nginx/temp/body;
-    proxy_temp_path $state/nginx/temp/proxy;
-    fastcgi_temp_path $state/nginx/temp/fastcgi;
-    uwsgi_temp_path $state/nginx/temp/uwsgi;
-    scgi_temp_path $state/nginx/temp/scgi;
     default_type application/octet-stream;
     charset off;
     server_tokens off;

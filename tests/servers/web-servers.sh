@@ -112,12 +112,22 @@ free_ports() {
     echo "$base"
 }
 
+# tls_server <state> <port> <certificate> <locations>: a server block with
+# TLS over HTTP/1.1 on 127.0.0.1:<port> that presents <certificate>.
+tls_server() {
+    cat <<EOT
+    server {
+        listen 127.0.0.1:$2 ssl;
+        ssl_certificate $1/tls/$3.pem;
+        ssl_certificate_key $1/tls/$3.key;
+        $4
+    }
+EOT
+}
+
 write_nginx_conf() {
-    local state=$1 base=$2 user_line="" hop_locations="" n
+    local state=$1 base=$2 hop_locations="" n
     local https=$base expired=$((base + 1)) otherhost=$((base + 2)) selfsigned=$((base + 3)) http=$((base + 4))
-    if [[ $(id -u) == 0 ]]; then
-        user_line="user nobody $(id -gn nobody);"
-    fi
     hop_locations="location = /hop/0 { return 302 /0/Severe/Tornado_Warnings; }"
     for ((n = 1; n <= hops; n++)); do
         hop_locations+=$'\n'"        location = /hop/$n { return 302 /hop/$((n - 1)); }"
@@ -135,20 +145,9 @@ write_nginx_conf() {
         location /bench/ { gzip off; }
         $hop_locations"
     cat >"$state/nginx/nginx.conf" <<EOF
-$user_line
-daemon on;
-worker_processes 1;
-pid $state/nginx/nginx.pid;
-error_log $state/nginx/error.log;
-events { worker_connections 256; }
-http {
+$(nginx_preamble "$state" 256)
     log_format web escape=none '\$server_port \$server_protocol "\$request" host="\$http_host" agent="\$http_user_agent" status=\$status transfer="\$sent_http_transfer_encoding" encoding="\$sent_http_content_encoding"';
     access_log $state/access.log web;
-    client_body_temp_path $state/nginx/temp/body;
-    proxy_temp_path $state/nginx/temp/proxy;
-    fastcgi_temp_path $state/nginx/temp/fastcgi;
-    uwsgi_temp_path $state/nginx/temp/uwsgi;
-    scgi_temp_path $state/nginx/temp/scgi;
     types { image/gif gif; text/plain txt dat; }
     default_type text/plain;
     charset off;
@@ -164,24 +163,9 @@ http {
         ssl_certificate_key $state/tls/good.key;
         $common
     }
-    server {
-        listen 127.0.0.1:$expired ssl;
-        ssl_certificate $state/tls/expired.pem;
-        ssl_certificate_key $state/tls/expired.key;
-        $common
-    }
-    server {
-        listen 127.0.0.1:$otherhost ssl;
-        ssl_certificate $state/tls/otherhost.pem;
-        ssl_certificate_key $state/tls/otherhost.key;
-        $common
-    }
-    server {
-        listen 127.0.0.1:$selfsigned ssl;
-        ssl_certificate $state/tls/selfsigned.pem;
-        ssl_certificate_key $state/tls/selfsigned.key;
-        $common
-    }
+$(tls_server "$state" "$expired" expired "$common")
+$(tls_server "$state" "$otherhost" otherhost "$common")
+$(tls_server "$state" "$selfsigned" selfsigned "$common")
     server {
         listen 127.0.0.1:$http;
         $common
