@@ -292,14 +292,25 @@ qsizetype OutputPane::lineOfRow(qint64 row) const
 // the first step's worth from the top; the rest follow in steps. What was
 // in view stays in view: the caret's line when it was on screen, the end
 // when it was shown, else the top line on top.
-void OutputPane::relayout(qsizetype top, qint64 topCell, bool caretShown, bool atEnd)
+OutputPane::InView OutputPane::inView() const
+{
+    InView now;
+    now.top = topLine();
+    now.topCell = (topRow() - rowStartOf(now.top)) * m_columns;
+    const qint64 caretRow = m_showingEnd ? -1 : rowOf(m_caret);
+    now.caretShown = m_showingEnd || (caretRow >= topRow() && caretRow < topRow() + visibleRows());
+    now.atEnd = showsEnd();
+    return now;
+}
+
+void OutputPane::relayout(const InView &was)
 {
     forgetRowsFrom(0);
     buildRows(rowStep);
-    settle(top, topCell / m_columns);
-    if (atEnd)
+    settle(was.top, was.topCell / m_columns);
+    if (was.atEnd)
         settle(m_text.lineCount() - 1, std::numeric_limits<qint64>::max() / 2);
-    if (caretShown)
+    if (was.caretShown)
         ensureVisible(m_caret);
     viewport()->update();
     if (!m_text.indexed() || m_laidLines < m_text.lineCount())
@@ -649,11 +660,7 @@ void OutputPane::marksChanged() { viewport()->update(); }
 void OutputPane::resizeEvent(QResizeEvent *event)
 {
     // What was in view, told before the new size is taken in.
-    const qsizetype top = topLine();
-    const qint64 topCell = (topRow() - rowStartOf(top)) * m_columns;
-    const qint64 caretRow = m_showingEnd ? -1 : rowOf(m_caret);
-    const bool caretShown = m_showingEnd || (caretRow >= topRow() && caretRow < topRow() + visibleRows());
-    const bool atEnd = showsEnd();
+    const InView was = inView();
     QAbstractScrollArea::resizeEvent(event);
     const qint64 before = m_columns;
     updateMetrics();
@@ -666,27 +673,23 @@ void OutputPane::resizeEvent(QResizeEvent *event)
     } else if (m_showingEnd)
         viewport()->update();
     else if (m_columns != before)
-        relayout(top, topCell, caretShown, atEnd);
+        relayout(was);
     else
-        settle(atEnd ? m_text.lineCount() - 1 : top,
-               atEnd ? std::numeric_limits<qint64>::max() / 2 : topCell / m_columns);
+        settle(was.atEnd ? m_text.lineCount() - 1 : was.top,
+               was.atEnd ? std::numeric_limits<qint64>::max() / 2 : was.topCell / m_columns);
 }
 
 void OutputPane::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::FontChange) {
-        const qsizetype top = topLine();
-        const qint64 topCell = (topRow() - rowStartOf(top)) * m_columns;
-        const qint64 caretRow = m_showingEnd ? -1 : rowOf(m_caret);
-        const bool caretShown = m_showingEnd || (caretRow >= topRow() && caretRow < topRow() + visibleRows());
-        const bool atEnd = showsEnd();
+        const InView was = inView();
         QAbstractScrollArea::changeEvent(event);
         updateMetrics();
         if (m_showingEnd) {
             forgetRowsFrom(0);
             m_indexer.start();
         } else {
-            relayout(top, topCell, caretShown, atEnd);
+            relayout(was);
         }
         viewport()->update();
         return;

@@ -124,7 +124,16 @@ private:
     qint64 extraRowsBefore(qsizetype line) const;
     qint64 rowStartOf(qsizetype line) const;
     qint64 totalRows() const;
-    void relayout(qsizetype top, qint64 topCell, bool caretShown, bool atEnd);
+    // What the screen showed: its top line and the cell in that line at the
+    // top, whether the caret was in view, and whether the end was.
+    struct InView {
+        qsizetype top = 0;
+        qint64 topCell = 0;
+        bool caretShown = false;
+        bool atEnd = false;
+    };
+    InView inView() const;
+    void relayout(const InView &was);
     void settle(qsizetype line, qint64 rowInLine);
     void setTopRowQuietly(qint64 row);
     bool showsEnd() const;
