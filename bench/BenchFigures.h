@@ -3,6 +3,7 @@
 // What the benchmarks share: the event-loop watch, and a figure told as
 // its median with the smallest and the largest of the rounds.
 
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QList>
 #include <QObject>
@@ -58,6 +59,17 @@ private:
     double m_cpuSince = 0;
     double m_longestCpu = 0;
 };
+
+// One line of report-like text, `lineBytes` long with its CR LF: printable
+// bytes with some of the upper half among them, as 8-bit reports have.
+inline QByteArray reportLine(int lineBytes)
+{
+    const int shown = lineBytes - 2;
+    QByteArray line(shown, 'x');
+    for (int i = 0; i < shown; ++i)
+        line[i] = char(0x20 + (i * 7) % 0x5f + (i % 9 == 0 ? 0x80 : 0));
+    return line + "\r\n";
+}
 
 // Milliseconds since the timer started, to the microsecond.
 inline double msSince(const QElapsedTimer &timer) { return double(timer.nsecsElapsed() / 1000) / 1000.0; }

@@ -38,10 +38,7 @@ constexpr qint64 replyBytes = 10 * 1000 * 1000;
 // Report-like text: 8-bit bytes, CR LF line ends, 72 characters a line.
 QByteArray reportText(qint64 size)
 {
-    QByteArray line(70, 'x');
-    for (int i = 0; i < 70; ++i)
-        line[i] = char(0x20 + (i * 7) % 0x5f + (i % 9 == 0 ? 0x80 : 0));
-    line += "\r\n";
+    const QByteArray line = bench::reportLine(72);
     QByteArray text;
     text.reserve(size + line.size());
     while (text.size() < size)

@@ -29,11 +29,7 @@ constexpr int height = 300;
 
 QByteArray reportText(qint64 size, int lineBytes)
 {
-    const int shown = lineBytes - 2;
-    QByteArray line(shown, 'x');
-    for (int i = 0; i < shown; ++i)
-        line[i] = char(0x20 + (i * 7) % 0x5f + (i % 9 == 0 ? 0x80 : 0));
-    line += "\r\n";
+    const QByteArray line = bench::reportLine(lineBytes);
     QByteArray text;
     text.reserve(size);
     while (text.size() + line.size() <= size)

@@ -87,11 +87,7 @@ QString pathOf(const Case &c)
 // Report-like text: 8-bit bytes, CR LF line ends, lineBytes a line.
 bool writeTextReply(const QString &path, qint64 size, int lineBytes)
 {
-    const int shown = lineBytes - 2;
-    QByteArray line(shown, 'x');
-    for (int i = 0; i < shown; ++i)
-        line[i] = char(0x20 + (i * 7) % 0x5f + (i % 9 == 0 ? 0x80 : 0));
-    line += "\r\n";
+    const QByteArray line = bench::reportLine(lineBytes);
     QByteArray block;
     while (block.size() < 1024 * 1024)
         block += line;
