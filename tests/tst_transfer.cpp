@@ -176,6 +176,17 @@ struct Rig {
         return request;
     }
 
+    // A request of the given kind: "text", or one whose reply is written to
+    // a file, "image" (Custom.gif) or "storm" (a track to convert).
+    Request ofKind(const QString &kind)
+    {
+        if (kind == QLatin1String("text"))
+            return text("0/x");
+        if (kind == QLatin1String("image"))
+            return image();
+        return storm(QStringLiteral("Fran"), QStringLiteral("96"), QStringLiteral("Fran.dat"));
+    }
+
     // Starts a request and lets events run until it has ended (a refused
     // or failed one ends before toggle returns).
     bool run(const Request &request)
@@ -353,10 +364,7 @@ void TransferTest::cancelWhileReceivingDeliversNothing()
     Rig rig;
     rig.server.setBehaviour(Behaviour::NeverClose);
     rig.server.setReply("part of a reply\n");
-    const Request request = kind == QLatin1String("text")    ? rig.text("0/x")
-                            : kind == QLatin1String("image") ? rig.image()
-                                                             : rig.storm(QStringLiteral("Fran"), QStringLiteral("96"),
-                                                                         QStringLiteral("Fran.dat"));
+    const Request request = rig.ofKind(kind);
     const QByteArray old("the last report's bytes\r\n");
     if (!request.fileName.isEmpty())
         QVERIFY(test::writeBytes(rig.path(request.fileName), old));
@@ -644,9 +652,7 @@ void TransferTest::deliveryProblemsToldInStatusBar()
     rig.launcher.failure = QStringLiteral("no program opens it");
     rig.transfer->setViewerProgram(viewer);
     rig.server.setReply(QByteArray(100000, 'x'));
-    QVERIFY(rig.run(kind == QLatin1String("image")
-                        ? rig.image()
-                        : rig.storm(QStringLiteral("Fran"), QStringLiteral("96"), QStringLiteral("Fran.dat"))));
+    QVERIFY(rig.run(rig.ofKind(kind)));
 
     QVERIFY2(rig.view.status.startsWith(statusStart), qPrintable(rig.view.status));
     for (const QString &words : std::as_const(advice))
@@ -686,11 +692,17 @@ void TransferTest::missingConverterNamesEveryPlaceLooked()
     QCOMPARE(rig.view.status, QStringLiteral("Converter Error: cannot start it: execv: Permission denied"));
 }
 
-void TransferTest::outputFileCutShortLeavesTheOldOne_data()
+// The two kinds of request whose reply is written to a file.
+static void addOutputFileKinds()
 {
     QTest::addColumn<QString>("kind");
     QTest::newRow("image") << QStringLiteral("image");
     QTest::newRow("storm track") << QStringLiteral("storm");
+}
+
+void TransferTest::outputFileCutShortLeavesTheOldOne_data()
+{
+    addOutputFileKinds();
 }
 
 // A file-size limit cuts the write short, as a full disk does: the last
@@ -703,9 +715,7 @@ void TransferTest::outputFileCutShortLeavesTheOldOne()
         Rig rig;
         rig.transfer->setViewerProgram(QStringLiteral("AUTO"));
         rig.server.setReply(QByteArray(100000, 'x'));
-        const Request request = kind == QLatin1String("image")
-            ? rig.image()
-            : rig.storm(QStringLiteral("Fran"), QStringLiteral("96"), QStringLiteral("Fran.dat"));
+        const Request request = rig.ofKind(kind);
         const QString file = rig.path(request.fileName);
         const QByteArray old("the last report's bytes\r\n");
         if (!test::writeBytes(file, old) || !rig.run(request))
@@ -724,9 +734,7 @@ void TransferTest::outputFileCutShortLeavesTheOldOne()
 
 void TransferTest::outputFilesNeverFollowLinks_data()
 {
-    QTest::addColumn<QString>("kind");
-    QTest::newRow("image") << QStringLiteral("image");
-    QTest::newRow("storm track") << QStringLiteral("storm");
+    addOutputFileKinds();
 }
 
 // A link at the output file's name is replaced by the file; whatever it
@@ -742,9 +750,7 @@ void TransferTest::outputFilesNeverFollowLinks()
     Rig rig;
     rig.transfer->setViewerProgram(QStringLiteral("AUTO"));
     rig.server.setReply("GIF89a\nreply\n");
-    const Request request = kind == QLatin1String("image")
-        ? rig.image()
-        : rig.storm(QStringLiteral("Fran"), QStringLiteral("96"), QStringLiteral("Fran.dat"));
+    const Request request = rig.ofKind(kind);
     const QString file = rig.path(request.fileName);
     QVERIFY(QFile::link(photo, file));
     QVERIFY(rig.run(request));
