@@ -184,6 +184,7 @@ private slots:
     void proxyFromEnvironment_data();
     void proxyFromEnvironment();
     void missingModuleIsAConnectError();
+    void failedLoadIsTriedAgain();
     void programDoesNotLinkQtNetwork();
 
 private:
@@ -520,6 +521,27 @@ void WebTest::missingModuleIsAConnectError()
              qPrintable(rig.view.status));
     QVERIFY(rig.idle());
     QVERIFY(!QFile::exists(rig.customGif()));
+}
+
+// A module that could not be loaded ends that request; the next one tries
+// again, and finds the module once it is in place.
+void WebTest::failedLoadIsTriedAgain()
+{
+    SKYVANE_REQUIRE_WEB_SERVERS(*servers);
+    QTemporaryDir folder;
+    const QString module = QDir(folder.path()).filePath(ModuleWebFetch::moduleFileName());
+    Rig rig(module);
+    const QUrl address = url(QStringLiteral("https"), servers->port(Port::Https), tornado);
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        QVERIFY(rig.run(Rig::text(address)));
+        QVERIFY2(rig.view.status.startsWith(QLatin1String("Connect Error: web support is missing")),
+                 qPrintable(rig.view.status));
+        QVERIFY(rig.idle());
+    }
+    QVERIFY(QFile::copy(QStringLiteral(SKYVANE_WEB_MODULE), module));
+    QVERIFY(rig.run(Rig::text(address)));
+    QVERIFY2(rig.view.criticals.isEmpty(), qPrintable(rig.view.criticals.join(u'\n')));
+    QCOMPARE(rig.view.pane, "Web Report\r\n" + test::TestServers::fixture("gopher/" + tornado));
 }
 
 // Start-up pays nothing for the web: the program itself does not link Qt

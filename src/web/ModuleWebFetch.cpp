@@ -9,7 +9,7 @@ QString ModuleWebFetch::moduleFileName()
     return QStringLiteral("skyvane-web.so");
 }
 
-ModuleWebFetch::ModuleWebFetch(const QString &modulePath, QObject *parent) : WebFetch(parent), m_module(modulePath) {}
+ModuleWebFetch::ModuleWebFetch(const QString &modulePath, QObject *parent) : WebFetch(parent), m_modulePath(modulePath) {}
 
 // The module stays loaded: Qt Network keeps state of its own for the life
 // of the process.
@@ -40,6 +40,9 @@ void ModuleWebFetch::cancel()
 
 void ModuleWebFetch::load()
 {
+    // A QLibrary answers every load() after its first with that first
+    // answer; naming the file again makes it try anew.
+    m_module.setFileName(m_modulePath);
     m_loading.reset(QThread::create([this] {
         if (!m_module.load()) {
             m_loadProblem = QStringLiteral("web support is missing: ") + m_module.errorString();
@@ -57,17 +60,23 @@ void ModuleWebFetch::load()
     m_loading->start();
 }
 
+// A load that failed ends the fetch waiting for it; the next start() tries
+// again, so a module put in place meanwhile is found.
 void ModuleWebFetch::onLoaded()
 {
-    if (m_loadProblem.isEmpty())
+    m_loading->wait(); // finished() comes just before the thread has ended
+    const QString problem = std::exchange(m_loadProblem, {});
+    if (problem.isEmpty())
         m_session.reset(m_create(*this, QByteArrayLiteral("Skyvane/" SKYVANE_VERSION)));
+    else
+        m_loading.reset();
     if (!m_waiting.isValid())
         return;
     const QUrl url = std::exchange(m_waiting, {});
     if (m_session)
         m_session->start(url);
     else
-        emit finished(QStringLiteral("Connect Error: ") + m_loadProblem);
+        emit finished(QStringLiteral("Connect Error: ") + problem);
 }
 
 void ModuleWebFetch::received(const QByteArray &bytes)
