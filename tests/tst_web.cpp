@@ -308,6 +308,12 @@ void WebTest::failureSavesNothing_data()
     QTest::newRow("https redirected to http")
         << "https" << Port::Https << "to-http/" + gif
         << "HTTP Error: 302 Found to http:// not followed from an https:// link" << QStringList() << true;
+    QTest::newRow("304 without a body") << "https" << Port::Https << "status/304" << "HTTP Error: 304 Not Modified"
+                                        << QStringList() << true;
+    QTest::newRow("302 with an empty Location over HTTP/1.1")
+        << "http" << Port::Http << "status/302" << "HTTP Error: 302 Moved Temporarily" << QStringList() << true;
+    QTest::newRow("300 without a Location") << "https" << Port::Https << "status/300"
+                                            << "HTTP Error: 300 Multiple Choices" << QStringList() << true;
     QTest::newRow("eleven redirects") << "https" << Port::Https << "hop/10" << "HTTP Error: more than 10 redirects"
                                       << QStringList() << true;
 }

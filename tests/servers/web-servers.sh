@@ -26,6 +26,9 @@
 #   /hop/<n>             a chain of n+1 redirects, ending at /0/Severe/Tornado_Warnings
 #   /chunked/<file>      the file sent chunked (no length known up front)
 #   /bench/              files put there by a benchmark, sent as stored
+#   /status/304          304 Not Modified, no body
+#   /status/302          302 with an empty Location
+#   /status/300          300 with a body and no Location
 # Text is sent gzip-compressed to a client that asks for it.
 #
 # Exit status 3 means a needed program is missing (the tests skip then).
@@ -143,6 +146,9 @@ write_nginx_conf() {
             sub_filter 'no such text' '';
         }
         location /bench/ { gzip off; }
+        location = /status/304 { return 304; }
+        location = /status/302 { return 302; }
+        location = /status/300 { return 300 pick; }
         $hop_locations"
     cat >"$state/nginx/nginx.conf" <<EOF
 $(nginx_preamble "$state" 256)

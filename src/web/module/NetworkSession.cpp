@@ -103,6 +103,12 @@ void NetworkSession::onFinished()
         finish(problemOf(m_reply));
         return;
     }
+    // Qt has followed every redirect it could: a 3xx left (304 Not Modified,
+    // one without a usable Location) ends the fetch like any other status.
+    if (const int status = statusOf(m_reply); status >= 300 && status < 400) {
+        finish(httpProblem(status, reasonOf(m_reply)));
+        return;
+    }
     if (!statusAccepted())
         return;
     m_replyDone = true;
