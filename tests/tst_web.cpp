@@ -21,8 +21,10 @@
 #include <QTest>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
+#include <zlib.h>
 
 using namespace skyvane;
 using skyvane::test::WebServers;
@@ -166,6 +168,123 @@ private:
     QByteArray m_old;
 };
 
+// gzip of zeros made of one deflated MiB repeated: a full flush ends each
+// MiB on a byte boundary with nothing carried over, so the same bytes stand
+// for every MiB after the first. 4 GiB take 4 MB and a moment to make.
+class ZeroGzip {
+public:
+    ZeroGzip()
+    {
+        z_stream z{};
+        deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+        m_first = deflated(z, mebibyte(), Z_FULL_FLUSH);
+        m_next = deflated(z, mebibyte(), Z_FULL_FLUSH);
+        m_end = deflated(z, QByteArray(), Z_FINISH);
+        deflateEnd(&z);
+    }
+
+    QByteArray start() const { return QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10) + m_first; }
+    const QByteArray &nextMebibyte() const { return m_next; }
+    // The last block and the trailer of a stream of this many MiB.
+    QByteArray end(quint32 mebibytes) const
+    {
+        const QByteArray zeros = mebibyte();
+        const uLong one = crc32(0, reinterpret_cast<const Bytef *>(zeros.constData()), uInt(zeros.size()));
+        uLong crc = one;
+        for (quint32 i = 1; i < mebibytes; ++i)
+            crc = crc32_combine(crc, one, zeros.size());
+        QByteArray trailer = m_end;
+        for (const quint32 word : {quint32(crc), quint32(mebibytes << 20)})
+            for (int shift = 0; shift < 32; shift += 8)
+                trailer += char((word >> shift) & 0xff);
+        return trailer;
+    }
+
+private:
+    static QByteArray mebibyte() { return QByteArray(1 << 20, '\0'); }
+
+    static QByteArray deflated(z_stream &z, QByteArray in, int flush)
+    {
+        QByteArray out(64 * 1024, Qt::Uninitialized);
+        z.next_in = reinterpret_cast<Bytef *>(in.data());
+        z.avail_in = uInt(in.size());
+        z.next_out = reinterpret_cast<Bytef *>(out.data());
+        z.avail_out = uInt(out.size());
+        deflate(&z, flush);
+        out.truncate(out.size() - z.avail_out);
+        return out;
+    }
+
+    QByteArray m_first, m_next, m_end;
+};
+
+// A hostile HTTP server on 127.0.0.1: it answers with gzip-compressed zeros
+// that never end, a few MB of compressed bytes a second, until the client
+// goes.
+class EndlessGzipServer {
+public:
+    explicit EndlessGzipServer(const ZeroGzip &gzip)
+    {
+        m_thread = std::thread([this, start = gzip.start(), next = gzip.nextMebibyte()] {
+            m_connection = ::accept(m_listener.fd, nullptr, nullptr);
+            if (m_connection < 0)
+                return;
+            QByteArray request;
+            char buffer[4096];
+            ssize_t got;
+            while (!request.contains("\r\n\r\n") && (got = ::read(m_connection, buffer, sizeof buffer)) > 0)
+                request.append(buffer, got);
+            const QByteArray batch = next.repeated(64);
+            bool open = sendAll("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Encoding: gzip\r\n"
+                                "Connection: close\r\n\r\n" + start);
+            while (open) {
+                open = sendAll(batch);
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            m_clientLeft = true;
+        });
+    }
+    ~EndlessGzipServer()
+    {
+        ::shutdown(m_listener.fd, SHUT_RDWR);
+        if (m_connection >= 0)
+            ::shutdown(m_connection, SHUT_RDWR);
+        m_thread.join();
+        if (m_connection >= 0)
+            ::close(m_connection);
+    }
+
+    quint16 port() const { return m_listener.port; }
+    bool clientLeft() const { return m_clientLeft; }
+
+private:
+    bool sendAll(const QByteArray &bytes)
+    {
+        for (qsizetype sent = 0; sent < bytes.size();) {
+            const ssize_t now = ::send(m_connection, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+            if (now <= 0)
+                return false;
+            sent += now;
+        }
+        return true;
+    }
+
+    test::LoopbackListener m_listener;
+    std::atomic<int> m_connection{-1};
+    std::atomic<bool> m_clientLeft{false};
+    std::thread m_thread;
+};
+
+// The distinct byte counts the progress panel showed.
+qsizetype countsShown(const QList<std::optional<qint64>> &progress)
+{
+    QList<qint64> counts;
+    for (const std::optional<qint64> &bytes : progress)
+        if (bytes && !counts.contains(*bytes))
+            counts << *bytes;
+    return counts.size();
+}
+
 } // namespace
 
 class WebTest : public QObject {
@@ -180,6 +299,8 @@ private slots:
     void failureSavesNothing();
     void cancelDuringTlsHandshake();
     void replyLimitStopsFetch();
+    void compressedBombIsStopped_data();
+    void compressedBombIsStopped();
     void trustFromCertDirectory();
     void proxyFromEnvironment_data();
     void proxyFromEnvironment();
@@ -429,6 +550,70 @@ void WebTest::replyLimitStopsFetch()
     QCOMPARE(rig.view.status, QStringLiteral("Report too large: stopped after 1 MiB"));
     QVERIFY(rig.idle());
     QCOMPARE(rig.view.pane, QByteArray("Web Report\r\n"));
+
+    QVERIFY(rig.run(Rig::text(url(QStringLiteral("https"), servers->port(Port::Https), tornado))));
+    QCOMPARE(rig.view.pane, "Web Report\r\n" + test::TestServers::fixture("gopher/" + tornado));
+}
+
+void WebTest::compressedBombIsStopped_data()
+{
+    QTest::addColumn<bool>("endless"); // else 4 GiB from nginx over https
+    QTest::addColumn<bool>("cancelAtFirstBytes");
+    QTest::addColumn<QString>("status");
+
+    QTest::newRow("endless stream, reply limit") << true << false << "Report too large: stopped after 64 MiB";
+    QTest::newRow("endless stream, Cancel") << true << true << "Report Reguest Cancelled";
+    QTest::newRow("4 GiB over https, reply limit") << false << false << "Report too large: stopped after 64 MiB";
+}
+
+// A small body that inflates without end is decoded off the window's thread
+// as it comes: the decoded bytes reach the window a slice at a time, so the
+// reply limit stops it and so does Cancel at the first bytes, and the
+// client lets the connection go.
+void WebTest::compressedBombIsStopped()
+{
+    QFETCH(bool, endless);
+    QFETCH(bool, cancelAtFirstBytes);
+    QFETCH(QString, status);
+    SKYVANE_REQUIRE_WEB_SERVERS(*servers);
+
+    const ZeroGzip gzip;
+    std::unique_ptr<EndlessGzipServer> server;
+    QUrl address;
+    if (endless) {
+        server = std::make_unique<EndlessGzipServer>(gzip);
+        address = url(QStringLiteral("http"), server->port(), QStringLiteral("zeros"));
+    } else {
+        constexpr quint32 mebibytes = 4096;
+        QFile bomb(QDir(servers->benchFolder()).filePath(QStringLiteral("bomb.txt")));
+        QVERIFY(bomb.open(QIODevice::WriteOnly));
+        QVERIFY(bomb.write(gzip.start()) > 0);
+        for (quint32 i = 1; i < mebibytes; ++i)
+            QVERIFY(bomb.write(gzip.nextMebibyte()) == gzip.nextMebibyte().size());
+        QVERIFY(bomb.write(gzip.end(mebibytes)) > 0);
+        bomb.close();
+        bomb.setPermissions(bomb.permissions() | QFile::ReadOther);
+        address = url(QStringLiteral("https"), servers->port(Port::Https), QStringLiteral("gzipped/bomb.txt"));
+    }
+
+    Rig rig;
+    rig.transfer->setReplyLimit(64 * 1024 * 1024);
+    if (cancelAtFirstBytes) {
+        rig.next = Rig::text(address);
+        rig.transfer->toggle();
+        QTRY_VERIFY_WITH_TIMEOUT(countsShown(rig.view.progress) > 0, 30000);
+        rig.transfer->toggle();
+    } else {
+        QVERIFY(rig.run(Rig::text(address)));
+        // The decoded bytes came in many pieces, the window's turns between them.
+        QVERIFY2(countsShown(rig.view.progress) > 1, qPrintable(QString::number(countsShown(rig.view.progress))));
+    }
+    QCOMPARE(rig.view.status, status);
+    QVERIFY(rig.view.criticals.isEmpty());
+    QVERIFY(rig.idle());
+    QCOMPARE(rig.view.pane, QByteArray("Web Report\r\n"));
+    if (server)
+        QTRY_VERIFY_WITH_TIMEOUT(server->clientLeft(), 10000);
 
     QVERIFY(rig.run(Rig::text(url(QStringLiteral("https"), servers->port(Port::Https), tornado))));
     QCOMPARE(rig.view.pane, "Web Report\r\n" + test::TestServers::fixture("gopher/" + tornado));

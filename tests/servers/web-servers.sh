@@ -26,6 +26,7 @@
 #   /hop/<n>             a chain of n+1 redirects, ending at /0/Severe/Tornado_Warnings
 #   /chunked/<file>      the file sent chunked (no length known up front)
 #   /bench/              files put there by a benchmark, sent as stored
+#   /gzipped/<file>      /bench/<file> sent as stored, said to be gzip-compressed
 #   /status/304          304 Not Modified, no body
 #   /status/302          302 with an empty Location
 #   /status/300          300 with a body and no Location
@@ -146,6 +147,7 @@ write_nginx_conf() {
             sub_filter 'no such text' '';
         }
         location /bench/ { gzip off; }
+        location /gzipped/ { alias $state/web-root/bench/; gzip off; add_header Content-Encoding gzip; }
         location = /status/304 { return 304; }
         location = /status/302 { return 302; }
         location = /status/300 { return 300 pick; }

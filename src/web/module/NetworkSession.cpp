@@ -31,7 +31,13 @@ QString reasonOf(const QNetworkReply *reply)
 } // namespace
 
 NetworkSession::NetworkSession(Receiver &receiver, const QByteArray &userAgent, const QSslConfiguration &tls)
-    : m_receiver(receiver), m_userAgent(userAgent), m_tls(tls)
+    : m_receiver(receiver)
+    , m_userAgent(userAgent)
+    , m_tls(tls)
+    , m_compressed([this](const QByteArray &slice) { m_receiver.received(slice); },
+                   [this](const QString &problem) {
+                       finish(problem.isEmpty() ? QString() : QStringLiteral("Connect Error: ") + problem);
+                   })
 {
     // On Linux this reads the desktop's settings and http_proxy, https_proxy
     // and no_proxy.
@@ -80,12 +86,13 @@ QNetworkRequest NetworkSession::requestFor(const QUrl &url) const
 {
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::UserAgentHeader, m_userAgent);
+    // Asking for the codings ourselves keeps Qt from decoding the body,
+    // which it does on the event thread, all it has at once, and twice over:
+    // a small body that inflates to gigabytes would hold the window up.
+    request.setRawHeader("Accept-Encoding", "gzip, deflate");
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(maxRedirects);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, true);
-    // Qt stops a body that inflates more than 40-fold past 10 MB; plain
-    // report text does that. The transfer's own reply limit bounds it.
-    request.setDecompressedSafetyCheckThreshold(-1);
     // Also for http: a redirect to https keeps the first request's settings.
     request.setSslConfiguration(m_tls);
     return request;
@@ -93,7 +100,11 @@ QNetworkRequest NetworkSession::requestFor(const QUrl &url) const
 
 void NetworkSession::onReadyRead()
 {
-    if (statusAccepted() && !m_sliceQueued)
+    if (!statusAccepted() || !codingKnown())
+        return;
+    if (m_coding == Coding::Compressed)
+        m_compressed.moreArrived();
+    else if (!m_sliceQueued)
         passOnSlice();
 }
 
@@ -109,11 +120,34 @@ void NetworkSession::onFinished()
         finish(httpProblem(status, reasonOf(m_reply)));
         return;
     }
-    if (!statusAccepted())
+    if (!statusAccepted() || !codingKnown())
         return;
     m_replyDone = true;
-    if (!m_sliceQueued)
+    if (m_coding == Coding::Compressed)
+        m_compressed.replyEnded();
+    else if (!m_sliceQueued)
         passOnSlice();
+}
+
+// The body's coding, read once the reply that is not redirected has its
+// headers. The transfer's reply limit bounds the decoded bytes as they
+// come. False when the body cannot be decoded and the fetch has ended.
+bool NetworkSession::codingKnown()
+{
+    if (m_coding != Coding::Unknown)
+        return true;
+    const QByteArray coding = m_reply->rawHeader("Content-Encoding").trimmed().toLower();
+    if (coding.isEmpty() || coding == "identity") {
+        m_coding = Coding::Identity;
+    } else if (coding == "gzip" || coding == "x-gzip" || coding == "deflate") {
+        m_coding = Coding::Compressed;
+        m_compressed.start(m_reply);
+    } else {
+        finish(QStringLiteral("Connect Error: the reply is compressed as \"%1\", which cannot be decoded")
+                   .arg(QString::fromLatin1(coding)));
+        return false;
+    }
+    return true;
 }
 
 // One slice now, the next on the next turn; the end is told once the last
@@ -181,6 +215,8 @@ QString NetworkSession::problemOf(QNetworkReply *reply) const
 void NetworkSession::dropReply()
 {
     m_sslErrors.clear();
+    m_compressed.stop();
+    m_coding = Coding::Unknown;
     m_replyDone = false;
     m_sliceQueued = false;
     if (!m_reply)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CompressedBody.h"
 #include "web/WebEntry.h"
 
 #include <QList>
@@ -14,7 +15,7 @@ class QNetworkRequest;
 namespace skyvane::web {
 
 // One fetch at a time over Qt Network, as a browser fetches: HTTP/1.1 or
-// HTTP/2, compressed bodies decoded, redirects followed (never from https to
+// HTTP/2, compressed bodies decoded (off the event thread), redirects followed (never from https to
 // http, at most maxRedirects), certificates checked against the system's
 // store and those of SSL_CERT_FILE and SSL_CERT_DIR, proxies as the desktop
 // or the environment (http_proxy, https_proxy, no_proxy) set them.
@@ -35,6 +36,7 @@ private:
     void onFinished();
     void passOnSlice();
     bool statusAccepted();
+    bool codingKnown();
     QString problemOf(QNetworkReply *reply) const;
     void dropReply();
     void finish(const QString &problem);
@@ -45,6 +47,9 @@ private:
     QSslConfiguration m_tls;
     QNetworkReply *m_reply = nullptr;
     QList<QSslError> m_sslErrors;
+    enum class Coding { Unknown, Identity, Compressed };
+    Coding m_coding = Coding::Unknown; // of the body being passed on
+    CompressedBody m_compressed;
     bool m_replyDone = false;   // the body has come whole; what is left is to pass it on
     bool m_sliceQueued = false; // the next slice waits for the next turn of the event loop
     int m_fetch = 0;            // counts starts and cancels
