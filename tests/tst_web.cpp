@@ -652,23 +652,38 @@ void WebTest::proxyFromEnvironment_data()
     QTest::addColumn<Port>("port");
     QTest::addColumn<QString>("host");
     QTest::addColumn<QByteArray>("noProxy");
+    QTest::addColumn<QByteArray>("proxy");   // in http_proxy and https_proxy; empty: the relay
     QTest::addColumn<QByteArray>("relayed"); // the proxy's request line; empty: the fetch went direct
     QTest::addColumn<QString>("status");     // empty: the report was delivered
 
     const QString named = QStringLiteral("reports.skyvane.test");
+    const QByteArray relay;
     QTest::newRow("http through http_proxy")
-        << "http" << Port::Http << named << QByteArray()
+        << "http" << Port::Http << named << QByteArray() << relay
         << QByteArray("GET http://reports.skyvane.test:PORT/0/Severe/Tornado_Warnings HTTP/1.1") << QString();
-    QTest::newRow("https through https_proxy") << "https" << Port::Https << named << QByteArray()
+    QTest::newRow("https through https_proxy") << "https" << Port::Https << named << QByteArray() << relay
                                                << QByteArray("CONNECT reports.skyvane.test:PORT HTTP/1.1")
                                                << QString();
-    QTest::newRow("127.0.0.1 direct") << "https" << Port::Https << "127.0.0.1" << QByteArray() << QByteArray()
-                                      << QString();
-    QTest::newRow("localhost direct") << "http" << Port::Http << "localhost" << QByteArray() << QByteArray()
-                                      << QString();
+    QTest::newRow("127.0.0.1 direct") << "https" << Port::Https << "127.0.0.1" << QByteArray() << relay
+                                      << QByteArray() << QString();
+    QTest::newRow("localhost direct") << "http" << Port::Http << "localhost" << QByteArray() << relay
+                                      << QByteArray() << QString();
     // Direct, so the name is looked up here, where nothing knows it.
     QTest::newRow("host in no_proxy") << "https" << Port::Https << named << QByteArray("example.org," + named.toLatin1())
-                                      << QByteArray() << "Connect Error: Host reports.skyvane.test not found";
+                                      << relay << QByteArray() << "Connect Error: Host reports.skyvane.test not found";
+    const QByteArray garbage = "http://[::1:bad]]@@:99999999/%zz";
+    QTest::newRow("garbage in http_proxy")
+        << "http" << Port::Http << named << QByteArray() << garbage << QByteArray()
+        << "Connect Error: the proxy setting http_proxy is no proxy address (it needs a host and a port, as in "
+           "http://proxy.example:3128)";
+    QTest::newRow("garbage in https_proxy")
+        << "https" << Port::Https << named << QByteArray() << garbage << QByteArray()
+        << "Connect Error: the proxy setting https_proxy is no proxy address (it needs a host and a port, as in "
+           "http://proxy.example:3128)";
+    QTest::newRow("no port in http_proxy")
+        << "http" << Port::Http << named << QByteArray() << QByteArray("http://proxy.example:99999") << QByteArray()
+        << "Connect Error: the proxy setting http_proxy is no proxy address (it needs a host and a port, as in "
+           "http://proxy.example:3128)";
 }
 
 // Proxies as the desktop sets them in the environment. The proxy is a relay
@@ -679,12 +694,14 @@ void WebTest::proxyFromEnvironment()
     QFETCH(Port, port);
     QFETCH(QString, host);
     QFETCH(QByteArray, noProxy);
+    QFETCH(QByteArray, proxy);
     QFETCH(QByteArray, relayed);
     QFETCH(QString, status);
     SKYVANE_REQUIRE_WEB_SERVERS(*servers);
 
     test::ProxyRelay relay;
-    const QByteArray proxy = "http://127.0.0.1:" + QByteArray::number(relay.port());
+    if (proxy.isEmpty())
+        proxy = "http://127.0.0.1:" + QByteArray::number(relay.port());
     ScopedEnv http("http_proxy", proxy);
     ScopedEnv https("https_proxy", proxy);
     ScopedEnv none("no_proxy", noProxy);

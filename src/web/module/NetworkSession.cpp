@@ -1,5 +1,6 @@
 #include "NetworkSession.h"
 
+#include "ProxySetting.h"
 #include "WebProblems.h"
 
 #include <QNetworkProxyFactory>
@@ -208,6 +209,10 @@ QString NetworkSession::problemOf(QNetworkReply *reply) const
     }
     if (status != 0 && (status < 200 || status >= 300))
         return httpProblem(status, reasonOf(reply));
+    // A proxy setting that names no proxy is the cause, not what Qt tried
+    // without it.
+    if (const QString proxy = unusableProxy(reply->url()); !proxy.isEmpty())
+        return QStringLiteral("Connect Error: ") + proxy;
     return QStringLiteral("Connect Error: ") + reply->errorString();
 }
 
