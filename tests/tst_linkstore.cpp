@@ -134,6 +134,8 @@ private slots:
     void saveCurrentIndex_data();
     void saveCurrentIndex();
     void selectingMakesCurrentAsCopies();
+    void fileIsTheOwnersOnly_data();
+    void fileIsTheOwnersOnly();
 
 private:
     QString iniPath() const { return m_dir->filePath(QStringLiteral("Skyvane.ini")); }
@@ -621,6 +623,37 @@ void TestLinkStore::selectingMakesCurrentAsCopies()
     QCOMPARE(m_list->selectedPosition(), 0);
     QCOMPARE(customSelection().CurrentLink, QStringLiteral("alpha.example/0/a"));
     QCOMPARE(fileBytes(), "[Skyvane]\r\n" + entries(ThreeEntries)); // selecting writes nothing
+}
+
+void TestLinkStore::fileIsTheOwnersOnly_data()
+{
+    QTest::addColumn<int>("oldMode"); // -1: no file yet
+    QTest::addColumn<bool>("add");    // else OK saves the position
+    QTest::addColumn<int>("mode");
+
+    QTest::newRow("made by Add") << -1 << true << 0600;
+    QTest::newRow("made by OK") << -1 << false << 0600;
+    QTest::newRow("an existing file keeps its mode") << 0644 << true << 0644;
+}
+
+// A link may hold user:password: the file is made for its owner only.
+void TestLinkStore::fileIsTheOwnersOnly()
+{
+    QFETCH(int, oldMode);
+    QFETCH(bool, add);
+    QFETCH(int, mode);
+    const test::UsualUmask umask;
+    if (oldMode >= 0) {
+        putFile("[Skyvane]\r\n");
+        QVERIFY(::chmod(QFile::encodeName(iniPath()).constData(), mode_t(oldMode)) == 0);
+    }
+    m_store->LoadLinks();
+    if (add)
+        m_store->AddLink(QStringLiteral("Radar"), QStringLiteral("user:secret@maps.example/radar.gif"), QStringLiteral("2"));
+    else
+        m_store->SaveCurrentIndex(-1);
+    QVERIFY(fileBytes().contains(add ? "Link1=" : "CurrentIndex=-1"));
+    QCOMPARE(test::fileMode(iniPath()), mode);
 }
 
 QTEST_MAIN(TestLinkStore)

@@ -108,11 +108,15 @@ private slots:
         QTest::addColumn<bool>("shared");        // one in the shared data folder
         QTest::addColumn<bool>("ownAlready");    // the user has one already
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("nothing to copy") << "skyvane" << false << false << false << QByteArray("<missing>");
-        QTest::newRow("copied from beside the program") << "skyvane" << true << true << false << QByteArray("beside\r\n");
-        QTest::newRow("copied from the shared folder") << "skyvane" << false << true << false << QByteArray("shared\r\n");
-        QTest::newRow("the user's own is kept") << "skyvane" << true << true << true << QByteArray("own\r\n");
-        QTest::newRow("a renamed copy has its own file") << "wx2" << false << true << false << QByteArray("shared\r\n");
+        QTest::addColumn<int>("mode"); // the user's copy: the owner's only, or as the user left it
+        QTest::newRow("nothing to copy") << "skyvane" << false << false << false << QByteArray("<missing>") << -1;
+        QTest::newRow("copied from beside the program") << "skyvane" << true << true << false << QByteArray("beside\r\n")
+                                                        << 0600;
+        QTest::newRow("copied from the shared folder") << "skyvane" << false << true << false << QByteArray("shared\r\n")
+                                                       << 0600;
+        QTest::newRow("the user's own is kept") << "skyvane" << true << true << true << QByteArray("own\r\n") << 0644;
+        QTest::newRow("a renamed copy has its own file") << "wx2" << false << true << false << QByteArray("shared\r\n")
+                                                         << 0600;
     }
 
     void readOnlyProgramFolderUsesTheUsersFolders()
@@ -122,6 +126,8 @@ private slots:
         QFETCH(bool, shared);
         QFETCH(bool, ownAlready);
         QFETCH(QByteArray, expected);
+        QFETCH(int, mode);
+        const test::UsualUmask umask;
 
         ReadOnlyFolder program;
         if (!program.ready())
@@ -146,6 +152,7 @@ private slots:
         QVERIFY(QFileInfo(dataFolder()).isDir());
         QVERIFY(QFileInfo(configFolder()).isDir());
         QCOMPARE(readBytes(platform.iniPath()), expected);
+        QCOMPARE(test::fileMode(platform.iniPath()), mode);
         if (expected != "<missing>")
             QVERIFY(QFileInfo(platform.iniPath()).isWritable());
     }

@@ -116,6 +116,20 @@ private slots:
         QVERIFY(!QFileInfo(file()).isSymLink());
     }
 
+    // Made for its owner only, as the custom reports file; one that exists
+    // keeps its mode.
+    void fileIsTheOwnersOnly()
+    {
+        const test::UsualUmask umask;
+        SettingsStore store(QStringLiteral("Drovak"));
+        store.write(QStringLiteral("Viewer"), QStringLiteral("ProgramName"), QStringLiteral("AUTO"));
+        QCOMPARE(test::fileMode(file()), 0600);
+
+        QVERIFY(::chmod(QFile::encodeName(file()).constData(), 0644) == 0);
+        store.write(QStringLiteral("Viewer"), QStringLiteral("ProgramName"), QStringLiteral("xv"));
+        QCOMPARE(test::fileMode(file()), 0644);
+    }
+
     void failedWriteKeepsTheOldFile()
     {
         const QByteArray old = "[Viewer]\r\nProgramName=xv\r\n";

@@ -385,7 +385,7 @@ QString putProfileString(const QString &filePath, const QString &section, const 
     const std::optional<QByteArray> old = oldBytes(filePath, &reason);
     if (!old)
         return reason; // never replace a file that could not be read
-    return replaceWholeFile(filePath, withKeyWritten(*old, section, {key, value}));
+    return replaceWholeFile(filePath, withKeyWritten(*old, section, {key, value}), NewFile::OwnerOnly);
 }
 
 bool writeProfileStrings(const QString &filePath, const QString &section, const QList<ProfileWrite> &writes)
@@ -406,7 +406,7 @@ bool writeProfileStrings(const QString &filePath, const QString &section, const 
         for (const ProfileWrite &write : writes)
             bytes = withKeyWritten(bytes, section, write);
     }
-    return replaceWholeFile(filePath, bytes).isEmpty();
+    return replaceWholeFile(filePath, bytes, NewFile::OwnerOnly).isEmpty();
 }
 
 } // namespace skyvane

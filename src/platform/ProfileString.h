@@ -46,8 +46,10 @@ private:
 // of the existing key line in place. Every other line is kept byte for
 // byte. A CR or LF in the value is written as a blank, so the value stays
 // on its key line. The file is replaced as a whole (new file renamed over
-// the old), so a failed write leaves the old file intact. Returns false
-// when the file could not be read or written.
+// the old), so a failed write leaves the old file intact. An INI file may
+// hold a password (in a link, say): one made anew is readable by its owner
+// only; an existing one keeps its mode. Returns false when the file could
+// not be read or written.
 bool writeProfileString(const QString &filePath, const QString &section, const QString &key,
                         const QString &value);
 // The same, answering an empty text on success or why the file could not
