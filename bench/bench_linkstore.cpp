@@ -125,9 +125,9 @@ std::optional<Times> deleteTime(const Platform &platform, const QByteArray &befo
     const std::clock_t cpu = std::clock();
     QElapsedTimer timer;
     timer.start();
-    store.DeleteLink(0);
+    const QString problem = store.DeleteLink(0);
     const Times times{timer.nsecsElapsed() / 1e6, (std::clock() - cpu) * 1000.0 / CLOCKS_PER_SEC};
-    if (list.itemCount() != listedAfter || fileBytes(platform.iniPath()) != after)
+    if (!problem.isEmpty() || list.itemCount() != listedAfter || fileBytes(platform.iniPath()) != after)
         return std::nullopt;
     return times;
 }

@@ -1,3 +1,4 @@
+#include "DiskFaults.h"
 #include "Files.h"
 #include "Fakes.h"
 #include "ScriptedPrompter.h"
@@ -26,6 +27,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace skyvane;
 using test::RecordingProgramEnd;
@@ -177,11 +181,13 @@ private slots:
     void schemeMovesTheOptionToItsProtocol_data();
     void schemeMovesTheOptionToItsProtocol();
     void deleteAsksFirst();
+    void failedWriteIsToldAndChangesNothing_data();
+    void failedWriteIsToldAndChangesNothing();
     void addInsideEditDiscardsTheEditsDialog();
     void closeBoxEndsProgramAndNextRunRestores();
 
 private:
-    QString iniPath() const { return m_dir->filePath(QStringLiteral("Skyvane.ini")); }
+    QString iniPath() const { return m_platform.iniPath(); }
     void putFile(const QByteArray &bytes) const;
     QByteArray fileBytes() const;
     CustomReports &reports();
@@ -850,6 +856,58 @@ void TestCustomDialogs::deleteAsksFirst()
                                      "Title1=Alpha\r\nLink1=alpha.example/0/a\r\nLinkType1= 1\r\n"
                                      "Title2=Charlie\r\nLink2=charlie.example/c\r\nLinkType2=3\r\n"
                                      "Title3=\r\nLink3=\r\nLinkType3=\r\n"));
+}
+
+void TestCustomDialogs::failedWriteIsToldAndChangesNothing_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("Add") << "btnAdd";
+    QTest::newRow("Edit") << "btnEdit";
+    QTest::newRow("Delete") << "btnDelete";
+}
+
+// On a full disk the file and the list stay as they were, and the user is
+// told why.
+void TestCustomDialogs::failedWriteIsToldAndChangesNothing()
+{
+    QFETCH(QString, button);
+    const QString full = m_dir->filePath(QStringLiteral("full"));
+    test::FullDisk disk(full);
+    if (!disk.mounted())
+        QSKIP("mounting a small tmpfs needs root");
+    m_platform.programFolder = full;
+    newRun();
+    putFile(ThreeEntries);
+    disk.fill();
+
+    m_driver.when("frmCustom", [&](QWidget *w) {
+        CustomReportsDialog *custom = asCustom(w);
+        custom->lstLinks()->setSelectedPosition(1);
+        if (button == QLatin1String("btnDelete")) {
+            click(custom->btnDelete()); // Yes
+            click(custom->btnCancel());
+            return;
+        }
+        m_driver.when("frmConfig", [&, custom](QWidget *c) {
+            AddEditUrlDialog *config = asConfig(c);
+            config->txtTitle()->setText(QStringLiteral("Radar"));
+            config->txtLink()->setText(QStringLiteral("maps.example/radar.gif"));
+            m_driver.when("frmCustom", [&, custom](QWidget *) { click(custom->btnCancel()); });
+            click(config->btnOK());
+        });
+        click(custom->findChild<QPushButton *>(button));
+    });
+    reports().open();
+
+    const QString expected = QStringLiteral("File Error: %1 (%2 was left as it was)")
+                                 .arg(QString::fromLocal8Bit(std::strerror(ENOSPC)), iniPath());
+    QCOMPARE(m_prompter.texts(ScriptedPrompter::Box::Critical), QStringList{expected});
+    QCOMPARE(m_prompter.shown.last().title, QStringLiteral("Zevurid 1.0"));
+    QCOMPARE(fileBytes(), ThreeEntries);
+    const CustomReportsDialog *custom = reports().dialog();
+    QCOMPARE(custom->lstLinks()->count(), 3);
+    QCOMPARE(custom->lstLinks()->item(1)->text(), QStringLiteral("Bravo"));
+    QCOMPARE(custom->lstLinks()->selectedPosition(), 1);
 }
 
 void TestCustomDialogs::addInsideEditDiscardsTheEditsDialog()

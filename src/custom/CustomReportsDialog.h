@@ -55,6 +55,7 @@ private:
     void ok();
     void waitInConfigThenHere();
     void discardConfig();
+    bool written(const QString &problem);
 
     Platform m_platform;
     LinkListWidget *m_list;

@@ -43,13 +43,12 @@ QString LinkStore::GetiniString(const QString &KeyName, const QString &Default) 
     return readProfileString(m_iniPath, m_section, KeyName, Default);
 }
 
-void LinkStore::write(const QList<ProfileWrite> &writes)
+QString LinkStore::write(const QList<ProfileWrite> &writes)
 {
     // One rewrite for all of an operation's keys, so that a program ended
-    // halfway leaves the file as it was before or after, never between. A
-    // failed write goes unnoticed here; the next load shows what the file
-    // really holds.
-    writeProfileStrings(m_iniPath, m_section, writes);
+    // halfway, or a write that fails, leaves the file as it was before or
+    // after, never between.
+    return putProfileStrings(m_iniPath, m_section, writes);
 }
 
 ProfileSection LinkStore::readFile() const
@@ -88,20 +87,20 @@ void LinkStore::LoadLinks()
         m_list.setSelectedPosition(saved);
 }
 
-void LinkStore::AddLink(const QString &Title, const QString &Link, const QString &vFileType)
+QString LinkStore::AddLink(const QString &Title, const QString &Link, const QString &vFileType)
 {
-    write(entryWrites(m_list.itemCount() + 1, Title, Link, numberText(roundedStoreNumber(vFileType))));
+    return write(entryWrites(m_list.itemCount() + 1, Title, Link, numberText(roundedStoreNumber(vFileType))));
 }
 
-void LinkStore::RewriteLink(int n, const QString &Title, const QString &Link, qint16 LinkType)
+QString LinkStore::RewriteLink(int n, const QString &Title, const QString &Link, qint16 LinkType)
 {
-    write(entryWrites(n, Title, Link, numberText(LinkType)));
+    return write(entryWrites(n, Title, Link, numberText(LinkType)));
 }
 
-void LinkStore::DeleteLink(int p)
+QString LinkStore::DeleteLink(int p)
 {
     if (p < 0)
-        return;
+        return {};
     // Read once: the moves write only numbers below the one read next. The
     // moves and the emptied keys go into the file in one rewrite. Moves end
     // at the largest entry number, as the list does; keys beyond it stay.
@@ -121,13 +120,15 @@ void LinkStore::DeleteLink(int p)
         writes += entryWrites(m - 1, title, link, linkType);
     }
     writes += entryWrites(m_list.itemCount(), QString(), QString(), QString());
-    write(writes);
-    LoadLinks();
+    const QString problem = write(writes);
+    if (problem.isEmpty())
+        LoadLinks();
+    return problem;
 }
 
-void LinkStore::SaveCurrentIndex(int p)
+QString LinkStore::SaveCurrentIndex(int p)
 {
-    write({{CurrentIndexKey, numberText(p)}});
+    return write({{CurrentIndexKey, numberText(p)}});
 }
 
 void LinkStore::MakeLinkCurrent(int p)

@@ -390,11 +390,17 @@ QString putProfileString(const QString &filePath, const QString &section, const 
 
 bool writeProfileStrings(const QString &filePath, const QString &section, const QList<ProfileWrite> &writes)
 {
+    return putProfileStrings(filePath, section, writes).isEmpty();
+}
+
+QString putProfileStrings(const QString &filePath, const QString &section, const QList<ProfileWrite> &writes)
+{
     if (writes.isEmpty())
-        return true;
-    const std::optional<QByteArray> old = oldBytes(filePath);
+        return {};
+    QString reason;
+    const std::optional<QByteArray> old = oldBytes(filePath, &reason);
     if (!old)
-        return false;
+        return reason;
     QByteArray bytes;
     if (fitsSectionEdit(section, writes)) {
         SectionEdit edit(*old, section);
@@ -406,7 +412,7 @@ bool writeProfileStrings(const QString &filePath, const QString &section, const 
         for (const ProfileWrite &write : writes)
             bytes = withKeyWritten(bytes, section, write);
     }
-    return replaceWholeFile(filePath, bytes, NewFile::OwnerOnly).isEmpty();
+    return replaceWholeFile(filePath, bytes, NewFile::OwnerOnly);
 }
 
 } // namespace skyvane

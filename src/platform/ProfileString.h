@@ -70,6 +70,9 @@ struct ProfileWrite {
 // where writes one by one take their product. No writes: the file is left
 // alone. Returns false when the file could not be read or written.
 bool writeProfileStrings(const QString &filePath, const QString &section, const QList<ProfileWrite> &writes);
+// The same, answering an empty text on success or why the file could not
+// be read or written.
+QString putProfileStrings(const QString &filePath, const QString &section, const QList<ProfileWrite> &writes);
 
 // The longest value that reading returns.
 inline constexpr qsizetype ProfileValueLimit = 1023;
