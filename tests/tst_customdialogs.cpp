@@ -178,6 +178,8 @@ private slots:
     void editRewritesSameEntry();
     void editWithoutSelectionDoesNothing();
     void editOfUnknownTypeAsksForAType();
+    void linkTheFileCannotHoldIsRefusedAtOk_data();
+    void linkTheFileCannotHoldIsRefusedAtOk();
     void schemeMovesTheOptionToItsProtocol_data();
     void schemeMovesTheOptionToItsProtocol();
     void deleteAsksFirst();
@@ -772,6 +774,47 @@ void TestCustomDialogs::editOfUnknownTypeAsksForAType()
     reports().open();
     QCOMPARE(fileBytes(), QByteArray("[Skyvane]\r\nTitle1=Odd\r\nLink1=odd.example/x\r\nLinkType1= 2\r\n"
                                      "CurrentIndex= 0\r\n"));
+}
+
+void TestCustomDialogs::linkTheFileCannotHoldIsRefusedAtOk_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("hint");
+
+    const QString latin1 = QStringLiteral("The URL can hold only Latin-1 characters");
+    QTest::newRow("city beyond Latin-1") << QStringLiteral("gopherhost/0/Weather/\u6771\u4eac") << latin1;
+    QTest::newRow("https path beyond Latin-1") << QStringLiteral("https://weather.example/\u6771\u4eac.txt") << latin1;
+}
+
+// A link the file would not give back as typed is refused at OK with a
+// hint; the dialog stays open, and a link it can hold is then saved.
+void TestCustomDialogs::linkTheFileCannotHoldIsRefusedAtOk()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, hint);
+    putFile(ThreeEntries);
+    m_driver.when("frmCustom", [&](QWidget *w) {
+        CustomReportsDialog *custom = asCustom(w);
+        m_driver.when("frmConfig", [&, custom](QWidget *c) {
+            AddEditUrlDialog *config = asConfig(c);
+            config->txtTitle()->setText(QStringLiteral("Tokyo"));
+            config->txtLink()->setText(link);
+            click(config->btnOK());
+            QVERIFY(config->isVisible());
+            QCOMPARE(fileBytes(), ThreeEntries);
+            config->txtLink()->setText(QStringLiteral("gopherhost/0/Weather/Tokyo"));
+            m_driver.when("frmCustom", [&, custom](QWidget *) { click(custom->btnCancel()); });
+            click(config->btnOK());
+        });
+        click(custom->btnAdd());
+    });
+    reports().open();
+
+    QCOMPARE(m_prompter.shown.size(), 1);
+    QCOMPARE(m_prompter.shown.at(0).box, ScriptedPrompter::Box::Information);
+    QCOMPARE(m_prompter.shown.at(0).title, QStringLiteral("Zevurid 1.0"));
+    QCOMPARE(m_prompter.shown.at(0).text, hint);
+    QCOMPARE(fileBytes(), ThreeEntries + "Title4=Tokyo\r\nLink4=gopherhost/0/Weather/Tokyo\r\nLinkType4= 1\r\n");
 }
 
 void TestCustomDialogs::schemeMovesTheOptionToItsProtocol_data()

@@ -66,7 +66,11 @@ public:
         log << QStringLiteral("pane");
     }
     void placeCaretAfterFirstCharacter() override { log << QStringLiteral("caret"); }
-    void focusHurricaneName() override { log << QStringLiteral("focus"); }
+    void focusChoice(ChoiceBox box) override
+    {
+        static const char *const names[] = {"HurricaneName", "StormYear", "State", "City"};
+        log << QStringLiteral("focus ") + QLatin1String(names[int(box)]);
+    }
     void showProgress(std::optional<qint64> bytes) override { progress << bytes; }
 };
 
@@ -780,7 +784,7 @@ void TransferTest::refusedRequestLeavesWindowIdle()
     QCOMPARE(rig.view.pane, QByteArray("Track-Data\r\n"));
     QCOMPARE(rig.view.log,
              (QStringList{"busy", "pane", "status:Track-Data", "status:Must Enter Hurricane Name!",
-                          "critical:Must Enter Hurricane Name!", "focus", "idle"}));
+                          "critical:Must Enter Hurricane Name!", "focus HurricaneName", "idle"}));
     QVERIFY(rig.idleAndClear());
     QCOMPARE(rig.server.connectionCount(), 0);
 }

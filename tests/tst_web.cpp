@@ -50,7 +50,7 @@ public:
     QByteArray paneText() const override { return pane; }
     void setPaneText(const QByteArray &text) override { pane = text; }
     void placeCaretAfterFirstCharacter() override {}
-    void focusHurricaneName() override {}
+    void focusChoice(ChoiceBox) override {}
     void showProgress(std::optional<qint64> bytes) override { progress << bytes; }
 };
 

@@ -636,7 +636,15 @@ void MainWindow::appendPaneText(const QByteArray &text)
 }
 
 void MainWindow::placeCaretAfterFirstCharacter() { m_output->placeCaretAfterFirstCharacter(); }
-void MainWindow::focusHurricaneName() { m_hurricaneName->setFocus(); }
+void MainWindow::focusChoice(ChoiceBox box)
+{
+    switch (box) {
+    case ChoiceBox::HurricaneName: m_hurricaneName->setFocus(); break;
+    case ChoiceBox::StormYear: m_stormYear->setFocus(); break;
+    case ChoiceBox::State: m_state->setFocus(); break;
+    case ChoiceBox::City: m_city->setFocus(); break;
+    }
+}
 
 void MainWindow::showProgress(std::optional<qint64> bytesReceived)
 {

@@ -75,7 +75,7 @@ public:
     void setPaneText(const QByteArray &text) override;
     void appendPaneText(const QByteArray &text) override;
     void placeCaretAfterFirstCharacter() override;
-    void focusHurricaneName() override;
+    void focusChoice(ChoiceBox box) override;
     void showProgress(std::optional<qint64> bytesReceived) override;
 
 protected:

@@ -3,6 +3,7 @@
 #include "DialogLook.h"
 #include "reports/LinkUrl.h"
 #include "reports/NumberText.h"
+#include "reports/OneLine.h"
 #include "platform/Prompter.h"
 
 #include <QButtonGroup>
@@ -137,6 +138,14 @@ void AddEditUrlDialog::accept()
     if (numericValue(m_tag) < 1) {
         m_prompter->message(this, Prompter::Kind::Information, QLatin1String(DialogBoxTitle),
                             QStringLiteral("You must select a file type"));
+        return;
+    }
+    // The file is 8-bit: a character it cannot hold would be stored, and
+    // sent, as "?".
+    if (!isLatin1(m_link->text())) {
+        m_prompter->message(this, Prompter::Kind::Information, QLatin1String(DialogBoxTitle),
+                            QStringLiteral("The URL can hold only Latin-1 characters"));
+        m_link->setFocus();
         return;
     }
     QDialog::accept();

@@ -12,6 +12,9 @@ using catalogue::TrackingKind;
 const char mustEnterName[] = "Must Enter Hurricane Name!";
 const char nameNotAFile[] = "Hurricane Name cannot be used as a file name!";
 const char nameNotLatin1[] = "Hurricane Name can hold only Latin-1 characters!";
+const char yearNotLatin1[] = "Storm Year can hold only Latin-1 characters!";
+const char stateNotLatin1[] = "State can hold only Latin-1 characters!";
+const char cityNotLatin1[] = "City can hold only Latin-1 characters!";
 constexpr qsizetype stormFileStemLength = 8;
 
 enum Tab { weatherTab = 0, severeTab, hurricaneTab, trackingTab, customTab };
@@ -34,11 +37,12 @@ private:
     const Choices &m_window;
 };
 
-void refuse(Request &request, const char *reason)
+void refuse(Request &request, const char *reason, ChoiceBox box = ChoiceBox::HurricaneName)
 {
     request.refused = true;
     request.refusal = QString::fromLatin1(reason);
     request.statusText = request.refusal;
+    request.refusedBox = box;
 }
 
 // Capitals for the track server's path, one character for one, so the text
@@ -68,6 +72,15 @@ void weatherReport(const Choices &choices, Request &request)
     const QString report = choices.reportText(1);
     const QString state = choices.state();
     const QString city = choices.city();
+    // The request is 8-bit: a text it cannot carry is not sent.
+    if (!isLatin1(state)) {
+        refuse(request, stateNotLatin1, ChoiceBox::State);
+        return;
+    }
+    if (!isLatin1(city)) {
+        refuse(request, cityNotLatin1, ChoiceBox::City);
+        return;
+    }
     // A report text ending in a blank (every listed one does) names the city.
     const QString cityPart = report.endsWith(QLatin1Char(' '))
         ? QLatin1Char('(') + city + QLatin1Char(')')
@@ -116,6 +129,11 @@ void trackingReport(const Choices &choices, const QString &rawName, Request &req
     }
 
     const QString year = choices.stormYear();
+    if (!isLatin1(year)) {
+        request.headerLine = kindText;
+        refuse(request, yearNotLatin1, ChoiceBox::StormYear);
+        return;
+    }
     if (*kind == TrackingKind::TrackDataForStorm) {
         const QString stem = name.left(stormFileStemLength);
         if (!isSafeFileStem(rawName.left(stormFileStemLength))) {
