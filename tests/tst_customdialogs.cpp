@@ -784,6 +784,10 @@ void TestCustomDialogs::linkTheFileCannotHoldIsRefusedAtOk_data()
     const QString latin1 = QStringLiteral("The URL can hold only Latin-1 characters");
     QTest::newRow("city beyond Latin-1") << QStringLiteral("gopherhost/0/Weather/\u6771\u4eac") << latin1;
     QTest::newRow("https path beyond Latin-1") << QStringLiteral("https://weather.example/\u6771\u4eac.txt") << latin1;
+    const QString tooLong = QStringLiteral("The URL can be at most 1023 characters long");
+    QTest::newRow("1024 characters") << QStringLiteral("gopherhost/0/") + QString(1011, QLatin1Char('x')) << tooLong;
+    QTest::newRow("100 KB pasted") << QStringLiteral("https://weather.example/?q=") + QString(100000, QLatin1Char('x'))
+                                   << tooLong;
 }
 
 // A link the file would not give back as typed is refused at OK with a

@@ -411,6 +411,10 @@ private slots:
         QTest::newRow("%00 in a gopher selector") << "gopher://127.0.0.1:PORT/Ix%00y" << notOneLine;
         QTest::newRow("gopher port out of range") << "gopher://127.0.0.1:99999/Ix" << notAnAddress;
         QTest::newRow("https with a blank in the host") << "https://weather example/x.png" << notAnAddress;
+        // Written by hand: reading gives only its first 1023 characters.
+        QTest::newRow("link longer than a value can be")
+            << "127.0.0.1:PORT/I/" + QString(1100, QLatin1Char('x'))
+            << QStringLiteral("Custom Link is longer than 1023 characters and cannot be sent!");
     }
     void unsendableAddressesAreRefused()
     {

@@ -140,6 +140,8 @@ private slots:
     void selectingMakesCurrentAsCopies();
     void fileIsTheOwnersOnly_data();
     void fileIsTheOwnersOnly();
+    void cutLinkIsMarked_data();
+    void cutLinkIsMarked();
     void failedWriteChangesNothing_data();
     void failedWriteChangesNothing();
 
@@ -662,6 +664,35 @@ void TestLinkStore::fileIsTheOwnersOnly()
     QCOMPARE(problem, QString());
     QVERIFY(fileBytes().contains(add ? "Link1=" : "CurrentIndex=-1"));
     QCOMPARE(test::fileMode(iniPath()), mode);
+}
+
+void TestLinkStore::cutLinkIsMarked_data()
+{
+    QTest::addColumn<QByteArray>("link"); // as written in the file
+    QTest::addColumn<bool>("cut");
+
+    const QByteArray start = "h.example/0/";
+    QTest::newRow("1023 characters") << start + QByteArray(1011, 'x') << false;
+    QTest::newRow("1024 characters") << start + QByteArray(1012, 'x') << true;
+    QTest::newRow("1023 in quotes and blanks") << "  \"" + start + QByteArray(1011, 'x') + "\"  " << false;
+}
+
+// Reading gives at most 1023 characters of a value: a link the file holds
+// more of is marked, in the list's entry and as the current link, so that
+// it is never sent cut.
+void TestLinkStore::cutLinkIsMarked()
+{
+    QFETCH(QByteArray, link);
+    QFETCH(bool, cut);
+    putFile("[Skyvane]\r\nTitle1=Long\r\nLink1=" + link + "\r\nLinkType1= 1\r\nCurrentIndex= 0\r\n");
+    m_store->LoadLinks();
+    QCOMPARE(listTitles(), QStringList{"Long"});
+    QCOMPARE(customSelection().link(1).LinkCut, cut);
+    QCOMPARE(currentCustomChoice().linkCut, cut);
+
+    customSelection() = CustomSelection{};
+    m_store->RestoreCurrentLink();
+    QCOMPARE(currentCustomChoice().linkCut, cut);
 }
 
 void TestLinkStore::failedWriteChangesNothing_data()

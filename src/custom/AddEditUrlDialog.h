@@ -46,6 +46,7 @@ protected:
 private:
     void empty();
     void followScheme(const QString &link);
+    void refuseLink(const QString &hint);
 
     Prompter *m_prompter;
     QString m_tag;

@@ -71,6 +71,7 @@ void LinkStore::LoadLinks()
         record.Link = file.value(key("Link", n), QString());
         if (record.Link.isEmpty())
             break;
+        record.LinkCut = file.isCut(key("Link", n));
         record.LinkType = roundedStoreNumber(file.value(key("LinkType", n), QStringLiteral("0")));
         if (record.LinkType == 0)
             break;
@@ -141,6 +142,7 @@ void LinkStore::MakeLinkCurrent(int p)
     m_selection.CurrentLinkIndex = toStoreNumber(p + 1);
     m_selection.CurrentLink = m_selection.link(n).Link;
     m_selection.CurrentLinkType = m_selection.link(n).LinkType;
+    m_selection.CurrentLinkCut = m_selection.link(n).LinkCut;
 }
 
 void LinkStore::RestoreCurrentLink()
@@ -151,6 +153,7 @@ void LinkStore::RestoreCurrentLink()
         return;
     const int n = saved + 1;
     m_selection.CurrentLink = file.value(key("Link", n), QString());
+    m_selection.CurrentLinkCut = file.isCut(key("Link", n));
     m_selection.CurrentLinkType = roundedStoreNumber(file.value(key("LinkType", n), QString()));
     m_selection.CurrentLinkIndex = toStoreNumber(n);
 }

@@ -358,12 +358,23 @@ QString ProfileSection::value(const QString &key, const QString &defaultValue) c
     return QString::fromLatin1(value.left(ProfileValueLimit));
 }
 
+bool ProfileSection::isCut(const QString &key) const
+{
+    const auto found = m_values.constFind(key.toCaseFolded());
+    return found != m_values.constEnd() && unquote(trimBlanks(*found)).size() > ProfileValueLimit;
+}
+
 std::optional<QByteArray> ProfileSection::rawValue(const QString &key) const
 {
     const auto found = m_values.constFind(key.toCaseFolded());
     if (found == m_values.constEnd())
         return std::nullopt;
     return *found;
+}
+
+bool readsBackWhole(const QString &value)
+{
+    return unquote(trimBlanks(oneLine(value))).size() <= ProfileValueLimit;
 }
 
 QString readProfileString(const QString &filePath, const QString &section, const QString &key,

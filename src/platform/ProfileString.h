@@ -30,6 +30,8 @@ public:
     static ProfileSection fromBytes(const QByteArray &fileBytes, const QString &section);
 
     QString value(const QString &key, const QString &defaultValue) const;
+    // Whether value() gives the key's value cut to ProfileValueLimit.
+    bool isCut(const QString &key) const;
     // The key line's text after "=" exactly as it stands, for a store that
     // reads its own value syntax; nullopt when the key is missing.
     std::optional<QByteArray> rawValue(const QString &key) const;
@@ -76,5 +78,8 @@ QString putProfileStrings(const QString &filePath, const QString &section, const
 
 // The longest value that reading returns.
 inline constexpr qsizetype ProfileValueLimit = 1023;
+
+// Whether a value written now reads back whole, not cut to ProfileValueLimit.
+bool readsBackWhole(const QString &value);
 
 } // namespace skyvane
