@@ -7,6 +7,7 @@
 #include "ScriptedPrompter.h"
 #include "TestServers.h"
 #include "WebServers.h"
+#include "ZeroGzip.h"
 #include "platform/IPPort.h"
 #include "platform/Platform.h"
 #include "transfer/ReportTransfer.h"
@@ -24,7 +25,6 @@
 #include <chrono>
 #include <memory>
 #include <thread>
-#include <zlib.h>
 
 using namespace skyvane;
 using skyvane::test::WebServers;
@@ -168,62 +168,12 @@ private:
     QByteArray m_old;
 };
 
-// gzip of zeros made of one deflated MiB repeated: a full flush ends each
-// MiB on a byte boundary with nothing carried over, so the same bytes stand
-// for every MiB after the first. 4 GiB take 4 MB and a moment to make.
-class ZeroGzip {
-public:
-    ZeroGzip()
-    {
-        z_stream z{};
-        deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
-        m_first = deflated(z, mebibyte(), Z_FULL_FLUSH);
-        m_next = deflated(z, mebibyte(), Z_FULL_FLUSH);
-        m_end = deflated(z, QByteArray(), Z_FINISH);
-        deflateEnd(&z);
-    }
-
-    QByteArray start() const { return QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10) + m_first; }
-    const QByteArray &nextMebibyte() const { return m_next; }
-    // The last block and the trailer of a stream of this many MiB.
-    QByteArray end(quint32 mebibytes) const
-    {
-        const QByteArray zeros = mebibyte();
-        const uLong one = crc32(0, reinterpret_cast<const Bytef *>(zeros.constData()), uInt(zeros.size()));
-        uLong crc = one;
-        for (quint32 i = 1; i < mebibytes; ++i)
-            crc = crc32_combine(crc, one, zeros.size());
-        QByteArray trailer = m_end;
-        for (const quint32 word : {quint32(crc), quint32(mebibytes << 20)})
-            for (int shift = 0; shift < 32; shift += 8)
-                trailer += char((word >> shift) & 0xff);
-        return trailer;
-    }
-
-private:
-    static QByteArray mebibyte() { return QByteArray(1 << 20, '\0'); }
-
-    static QByteArray deflated(z_stream &z, QByteArray in, int flush)
-    {
-        QByteArray out(64 * 1024, Qt::Uninitialized);
-        z.next_in = reinterpret_cast<Bytef *>(in.data());
-        z.avail_in = uInt(in.size());
-        z.next_out = reinterpret_cast<Bytef *>(out.data());
-        z.avail_out = uInt(out.size());
-        deflate(&z, flush);
-        out.truncate(out.size() - z.avail_out);
-        return out;
-    }
-
-    QByteArray m_first, m_next, m_end;
-};
-
 // A hostile HTTP server on 127.0.0.1: it answers with gzip-compressed zeros
 // that never end, a few MB of compressed bytes a second, until the client
 // goes.
 class EndlessGzipServer {
 public:
-    explicit EndlessGzipServer(const ZeroGzip &gzip)
+    explicit EndlessGzipServer(const test::ZeroGzip &gzip)
     {
         m_thread = std::thread([this, start = gzip.start(), next = gzip.nextMebibyte()] {
             m_connection = ::accept(m_listener.fd, nullptr, nullptr);
@@ -577,20 +527,17 @@ void WebTest::compressedBombIsStopped()
     QFETCH(QString, status);
     SKYVANE_REQUIRE_WEB_SERVERS(*servers);
 
-    const ZeroGzip gzip;
+    const test::ZeroGzip gzip;
     std::unique_ptr<EndlessGzipServer> server;
     QUrl address;
     if (endless) {
         server = std::make_unique<EndlessGzipServer>(gzip);
         address = url(QStringLiteral("http"), server->port(), QStringLiteral("zeros"));
     } else {
-        constexpr quint32 mebibytes = 4096;
         QFile bomb(QDir(servers->benchFolder()).filePath(QStringLiteral("bomb.txt")));
+        const QByteArray fourGiB = gzip.whole(4096);
         QVERIFY(bomb.open(QIODevice::WriteOnly));
-        QVERIFY(bomb.write(gzip.start()) > 0);
-        for (quint32 i = 1; i < mebibytes; ++i)
-            QVERIFY(bomb.write(gzip.nextMebibyte()) == gzip.nextMebibyte().size());
-        QVERIFY(bomb.write(gzip.end(mebibytes)) > 0);
+        QVERIFY(bomb.write(fourGiB) == fourGiB.size());
         bomb.close();
         bomb.setPermissions(bomb.permissions() | QFile::ReadOther);
         address = url(QStringLiteral("https"), servers->port(Port::Https), QStringLiteral("gzipped/bomb.txt"));
