@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 scripts/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+scripts/configure.sh -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$(nproc)" --target skyvane
 
 demo=$(mktemp -d /tmp/skyvane-demo.XXXXXX)
@@ -25,7 +25,8 @@ gopher=$(cat "$demo/servers/gopher.port")
 http=$(cat "$demo/servers/http.port")
 
 # The program's folder holds its custom reports and its output files.
-cp build/src/skyvane build/src/skyvane-print.so "$demo/program/"
+# The program and its modules (printing, the web), as they stand beside it.
+cp build/src/skyvane build/src/skyvane-print.so build/src/skyvane-web.so "$demo/program/"
 printf '[skyvane]\r\nTitle1=Tornado warnings (Gopher text)\r\nLink1=127.0.0.1:%s/00/Severe/Tornado_Warnings\r\nLinkType1= 1\r\nTitle2=Radar (Gopher image)\r\nLink2=127.0.0.1:%s/Imaps/radar\r\nLinkType2= 2\r\nTitle3=Opal track (HTTP text)\r\nLink3=127.0.0.1:%s/maps/hurricane/1995/OPAL/track.dat\r\nLinkType3= 3\r\nTitle4=Current map (HTTP image)\r\nLink4=127.0.0.1:%s/maps/current.gif\r\nLinkType4= 4\r\nCurrentIndex= 0\r\n' \
   "$gopher" "$gopher" "$http" "$http" > "$demo/program/skyvane.ini"
 printf '[Servers]\nGopher=127.0.0.1:%s\nTrack=127.0.0.1:%s\n' "$gopher" "$http" > "$demo/config/Skyvane/Drovak.ini"

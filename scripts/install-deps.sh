@@ -14,7 +14,8 @@ packages=(build-essential cmake pkg-config qt6-base-dev qt6-svg-dev libgl-dev li
           fonts-dejavu-core fonts-liberation)
 packages+=(gophernicus socat nginx-light xdg-utils)
 if [[ "${1:-}" == "--tests" ]]; then
-  packages+=(dpkg-dev file desktop-file-utils appstream lintian poppler-utils xvfb openbox x11-utils clang libclang-rt-14-dev openssl curl)
+  packages+=(dpkg-dev file desktop-file-utils appstream lintian poppler-utils xvfb openbox x11-utils clang libclang-rt-14-dev openssl curl
+            fonts-dejavu-extra)
 fi
 
 missing=()
