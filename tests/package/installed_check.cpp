@@ -150,7 +150,7 @@ private slots:
         getReport();
         const QString gif = dataFolder + QStringLiteral("/Custom.gif");
         const QByteArray radar = readBytes(qEnvironmentVariable("SKYVANE_RADAR"));
-        QVERIFY(radar.size() > 100);
+        QVERIFY2(radar.startsWith("GIF89a"), radar.constData()); // read, not "<missing>"
         QCOMPARE(readBytes(gif), radar + "\r\n");
         QTRY_COMPARE_WITH_TIMEOUT(record(home + QStringLiteral("/viewer.log")), (QStringList{dataFolder, gif}), 20000);
         QCOMPARE(prompter.texts(ScriptedPrompter::Box::Critical), QStringList());
