@@ -46,6 +46,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyleOptionFrame>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -65,6 +66,23 @@ const QString aboutText = QStringLiteral(
     "from Internet servers.\r\nFree to use and to pass on.");
 
 constexpr int outputTop = 1560;
+
+// The width a one-line box takes to show the text whole, with its frame
+// and margins, as the style draws it.
+int widthToHold(const QLineEdit *box, const QString &text)
+{
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    option.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box) : 0;
+    const QMargins textMargins = box->textMargins();
+    const QMargins contents = box->contentsMargins();
+    // The line edit's own margin is 2 pixels a side; the cursor takes one.
+    const int inner = box->fontMetrics().horizontalAdvance(text) + 2 * 2 + 1 + textMargins.left() + textMargins.right()
+                    + contents.left() + contents.right();
+    return box->style()
+        ->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(inner, box->fontMetrics().height()), box)
+        .width();
+}
 
 qreal screenDpi()
 {
@@ -275,6 +293,11 @@ void MainWindow::placeTabControls()
     for (const auto &[control, twips] : std::as_const(m_tabControls)) {
         QRect place = m_twips.rect(twips.x(), twips.y(), twips.width(), twips.height()).translated(-pageOrigin);
         place.setHeight(height);
+        // The storm year holds a four-digit year, and its arrows follow it.
+        if (control == m_stormYear)
+            place.setWidth(std::max(place.width(), widthToHold(m_stormYear, QStringLiteral("0000"))));
+        if (control == m_spinButton)
+            place.moveLeft(std::max(place.left(), m_stormYear->geometry().right() + 1));
         control->setGeometry(place);
     }
 }
