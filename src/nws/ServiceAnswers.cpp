@@ -77,7 +77,7 @@ QString alertText(const QJsonObject &alert)
             lines << QString() << field(name);
     }
     lines << QString() << QStringLiteral("$$") << QString();
-    return lines.join(QLatin1Char('\n'));
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
 // The products of a list, newest first: by issuance time, those without
@@ -221,7 +221,7 @@ ServiceReading readForecast(const QByteArray &answer)
     }
     if (lines.isEmpty())
         return problem(QStringLiteral("no forecast periods"));
-    return report(lines.join(QLatin1Char('\n')));
+    return report(lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
 }
 
 ServiceReading readAdvisoryList(const QByteArray &answer, const QUrl &service, const QString &storm,

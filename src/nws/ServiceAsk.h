@@ -18,6 +18,7 @@ struct ServiceAsk {
     };
 
     Kind kind = Kind::None;
+    QUrl service; // the service's own address, below which its products lie
     QUrl url;
     // Alerts: the events asked for, as the report names them ("Flood Warning
     // or Flash Flood Warning"; empty for every alert). LatestProduct: the

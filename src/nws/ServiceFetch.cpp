@@ -187,7 +187,7 @@ ServiceReading ServiceFetch::readStep(Step step, const ServiceAsk &ask, const QD
     case Step::Alerts:
         return readAlerts(answer, ask.subject, askedAt);
     case Step::ProductList:
-        return readProductList(answer, ask.url, ask.subject, askedAt);
+        return readProductList(answer, ask.service, ask.subject, askedAt);
     case Step::Product:
         return readProduct(answer);
     case Step::Point:
@@ -195,7 +195,7 @@ ServiceReading ServiceFetch::readStep(Step step, const ServiceAsk &ask, const QD
     case Step::Forecast:
         return readForecast(answer);
     case Step::AdvisoryList:
-        return readAdvisoryList(answer, ask.url, ask.subject, askedAt);
+        return readAdvisoryList(answer, ask.service, ask.subject, askedAt);
     case Step::Advisory:
         return readAdvisory(answer, ask.subject);
     }

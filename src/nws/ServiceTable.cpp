@@ -84,6 +84,7 @@ ServiceAsk severeAsk(const QString &name, const QUrl &service)
             continue;
         ServiceAsk ask;
         ask.kind = ServiceAsk::Kind::Alerts;
+        ask.service = service;
         ask.url = row.events.isEmpty()
             ? serviceAddress(service, QStringLiteral("alerts/active"))
             : serviceAddress(service, QStringLiteral("alerts/active"),
@@ -101,6 +102,7 @@ ServiceAsk productAsk(const QString &name, const QUrl &service)
             continue;
         ServiceAsk ask;
         ask.kind = ServiceAsk::Kind::LatestProduct;
+        ask.service = service;
         const QString limit = QStringLiteral("1");
         if (row.wmoHeading) {
             ask.url = serviceAddress(service, QStringLiteral("products"),
@@ -127,6 +129,7 @@ ServiceAsk forecastAsk(const QString &state, const QString &city, const QUrl &se
                            .arg(city));
     ServiceAsk ask;
     ask.kind = ServiceAsk::Kind::Forecast;
+    ask.service = service;
     ask.url = serviceAddress(service, QStringLiteral("points/%1,%2").arg(QLatin1String(point->latitude),
                                                                   QLatin1String(point->longitude)));
     return ask;
@@ -138,6 +141,7 @@ ServiceAsk advisoryAsk(const QString &kind, const QString &name, const QUrl &ser
         return noSuchReport(kind);
     ServiceAsk ask;
     ask.kind = ServiceAsk::Kind::Advisory;
+    ask.service = service;
     ask.url = serviceAddress(service, QStringLiteral("products"),
                       {{QStringLiteral("type"), QStringLiteral("TCP")},
                        {QStringLiteral("limit"), QString::number(advisoriesLookedThrough)}});
