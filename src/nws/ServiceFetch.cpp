@@ -1,7 +1,6 @@
 #include "ServiceFetch.h"
 
 #include <QMetaObject>
-#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -48,17 +47,16 @@ void ServiceFetch::cancel()
     if (m_mode != Mode::Idle)
         m_web.cancel();
     m_mode = Mode::Idle;
-    m_answer = QByteArray();
+    m_answer.clear();
     m_candidates.clear();
 }
 
-void ServiceFetch::ask(const ServiceAsk &ask, qint64 answerLimit)
+void ServiceFetch::ask(const ServiceAsk &ask)
 {
     cancel();
     m_mode = Mode::Service;
     m_ask = ask;
     m_askedAt = QDateTime::currentDateTimeUtc();
-    m_answerLimit = answerLimit;
     m_received = 0;
     m_lookedThrough = 0;
     switch (ask.kind) {
@@ -93,7 +91,7 @@ void ServiceFetch::fetch(const QUrl &url, Step step)
 {
     m_step = step;
     m_asking = url;
-    m_answer = QByteArray();
+    m_answer.clear();
     const bool product = step == Step::ProductList || step == Step::Product || step == Step::AdvisoryList
                       || step == Step::Advisory;
     m_web.start(url, product ? jsonLd : geoJson);
@@ -107,8 +105,10 @@ void ServiceFetch::onBytes(const QByteArray &bytes)
     }
     if (m_mode != Mode::Service)
         return;
+    // Kept as the pieces came, not copied: a copy into fresh memory costs
+    // the window a page fault for every few kilobytes.
     try {
-        keep(bytes);
+        m_answer.append(bytes);
     } catch (const std::bad_alloc &) {
         const qint64 received = m_received + bytes.size();
         end(QStringLiteral("Report too large for the memory available: stopped after %1 MiB")
@@ -117,26 +117,6 @@ void ServiceFetch::onBytes(const QByteArray &bytes)
     }
     m_received += bytes.size();
     emit answerReceived(m_received); // may cancel
-}
-
-// The first piece is kept as it came. At the second, room for the largest
-// answer let in is taken at once: only the pages written take memory, and
-// no growth moves what came before (as the report transfer keeps a reply).
-void ServiceFetch::keep(const QByteArray &bytes)
-{
-    if (m_answer.isEmpty()) {
-        m_answer = bytes;
-        return;
-    }
-    const qsizetype needed = m_answer.size() + bytes.size();
-    if (needed > m_answer.capacity()) {
-        try {
-            m_answer.reserve(std::max<qint64>(needed, m_answerLimit + 1));
-        } catch (const std::bad_alloc &) {
-            m_answer.reserve(std::max<qsizetype>(needed, 2 * m_answer.capacity()));
-        }
-    }
-    m_answer.append(bytes);
 }
 
 void ServiceFetch::onFinished(const QString &problem)
@@ -155,16 +135,16 @@ void ServiceFetch::onFinished(const QString &problem)
     read();
 }
 
-// The answer is read on the reader's thread; its reading comes back to the
-// event loop, unless this fetch was dropped meanwhile.
+// The answer is joined and read on the reader's thread; its reading comes
+// back to the event loop, unless this fetch was dropped meanwhile.
 void ServiceFetch::read()
 {
     const int generation = m_generation;
-    const QByteArray answer = std::exchange(m_answer, QByteArray());
-    m_readers.start([this, generation, answer, step = m_step, ask = m_ask, askedAt = m_askedAt] {
+    const QByteArrayList pieces = std::exchange(m_answer, QByteArrayList());
+    m_readers.start([this, generation, pieces, step = m_step, ask = m_ask, askedAt = m_askedAt] {
         ServiceReading reading;
         try {
-            reading = readStep(step, ask, askedAt, answer);
+            reading = readStep(step, ask, askedAt, pieces.size() == 1 ? pieces.first() : pieces.join());
         } catch (const std::bad_alloc &) {
             reading = ServiceReading();
             reading.problem = QStringLiteral("more than the memory available can read");
@@ -258,7 +238,7 @@ void ServiceFetch::end(const QString &problem)
     const bool wasAsking = m_mode != Mode::Idle;
     ++m_generation;
     m_mode = Mode::Idle;
-    m_answer = QByteArray();
+    m_answer.clear();
     m_candidates.clear();
     if (wasAsking)
         m_web.cancel();

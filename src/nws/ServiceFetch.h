@@ -15,8 +15,9 @@ namespace skyvane {
 // A web fetch that also asks the weather service for a report. start()
 // fetches one document through the web fetch it wraps and passes its bytes
 // on as they come; ask() takes the answers of the service's API one after
-// another, reads them off the window's thread (ServiceAnswers.h) and passes
-// on the report's text whole, once, at its end. Either way, finished()
+// another, keeps each answer in the pieces it came in, joins and reads it
+// off the window's thread (ServiceAnswers.h) and passes on the report's
+// text whole, once, at its end. Either way, finished()
 // tells the end, with the status text of a failure. One fetch at a time;
 // cancel() and a new start() or ask() drop the one running.
 class ServiceFetch : public WebFetch {
@@ -30,12 +31,11 @@ public:
     void start(const QUrl &url, const QByteArray &accept) override;
     void cancel() override;
 
-    // answerLimit: the most bytes of answers that will be let in; room for
-    // them is taken at once, so that a growing answer is never moved.
-    void ask(const ServiceAsk &ask, qint64 answerLimit);
+    void ask(const ServiceAsk &ask);
 
 signals:
-    // The bytes of the service's answers taken in by the running ask().
+    // The bytes of the service's answers taken in by the running ask(); a
+    // receiver that finds them too many cancels.
     void answerReceived(qint64 bytes);
 
 private:
@@ -45,7 +45,6 @@ private:
     void fetch(const QUrl &url, Step step);
     void onBytes(const QByteArray &bytes);
     void onFinished(const QString &problem);
-    void keep(const QByteArray &bytes);
     void read();
     void onRead(const ServiceReading &reading);
     void askNextCandidate();
@@ -60,10 +59,9 @@ private:
     int m_generation = 0; // counts starts, asks and cancels
     ServiceAsk m_ask;
     QDateTime m_askedAt;
-    qint64 m_answerLimit = 0;
     Step m_step = Step::Alerts;
     QUrl m_asking;
-    QByteArray m_answer;
+    QByteArrayList m_answer; // the pieces of the answer coming in
     qint64 m_received = 0;
     QList<QUrl> m_candidates; // advisories still to look through
     qsizetype m_lookedThrough = 0;

@@ -177,7 +177,7 @@ void ReportTransfer::askService(const ServiceAsk &ask)
     m_lineFeeds = 0;
     m_phase = Phase::Receiving;
     if (m_web)
-        m_web->ask(ask, m_replyLimit);
+        m_web->ask(ask);
     else
         onWebFinished(QStringLiteral("Connect Error: no web support"));
 }
