@@ -28,6 +28,9 @@ public:
     // in trouble: "busy" (503), "problem" (500 problem+json), "slow",
     // "huge" (600 MB), "malformed".
     QUrl address(const QString &trouble = QString()) const;
+    // The folder the server answers from (answers of tests/fixtures/
+    // weather-service); a benchmark may put a larger answer in it.
+    QString rootFolder() const { return script.filePath(QStringLiteral("web-root")); }
     // The test CA's certificate (PEM), which the server's chains to.
     QString caFile() const { return script.filePath(QStringLiteral("tls/ca.pem")); }
 
