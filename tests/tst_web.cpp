@@ -2,6 +2,7 @@
 // web module loaded from its file, and real nginx and tinyproxy servers on
 // 127.0.0.1 and ::1 with certificates from a test CA of their own.
 #include "Fakes.h"
+#include "Files.h"
 #include "LoopbackListener.h"
 #include "ProxyRelay.h"
 #include "ScriptedPrompter.h"
@@ -254,6 +255,7 @@ private slots:
     void trustFromCertDirectory();
     void proxyFromEnvironment_data();
     void proxyFromEnvironment();
+    void missingModuleIsAConnectError_data();
     void missingModuleIsAConnectError();
     void failedLoadIsTriedAgain();
     void programDoesNotLinkQtNetwork();
@@ -385,6 +387,9 @@ void WebTest::failureSavesNothing_data()
         << "http" << Port::Http << "status/302" << "HTTP Error: 302 Moved Temporarily" << QStringList() << true;
     QTest::newRow("300 without a Location") << "https" << Port::Https << "status/300"
                                             << "HTTP Error: 300 Multiple Choices" << QStringList() << true;
+    QTest::newRow("404 problem answer, gzip-compressed")
+        << "https" << Port::Https << "status/404-problem"
+        << "HTTP Error: 404 Not Found: No Such Report: Nothing is filed under this name." << QStringList() << true;
     QTest::newRow("eleven redirects") << "https" << Port::Https << "hop/10" << "HTTP Error: more than 10 redirects"
                                       << QStringList() << true;
 }
@@ -668,12 +673,30 @@ void WebTest::proxyFromEnvironment()
     QCOMPARE(relay.requests(), expected);
 }
 
+// A module that cannot be loaded is told as what to install or reinstall,
+// never as the loader's message with its library paths.
+void WebTest::missingModuleIsAConnectError_data()
+{
+    QTest::addColumn<QByteArray>("module"); // the module file's bytes; empty: no file
+    QTest::addColumn<QString>("status");
+    QTest::newRow("no module file") << QByteArray()
+                                    << "Connect Error: web support is missing: reinstall the skyvane package";
+    QTest::newRow("a module file that does not load")
+        << QByteArray("not a library\n")
+        << "Connect Error: web support could not be loaded: install the libqt6network6 package, or reinstall skyvane";
+}
+
 void WebTest::missingModuleIsAConnectError()
 {
-    Rig rig(QStringLiteral("/nonexistent/skyvane-web.so"));
+    QFETCH(QByteArray, module);
+    QFETCH(QString, status);
+    QTemporaryDir modules;
+    const QString path = modules.filePath(QStringLiteral("skyvane-web.so"));
+    if (!module.isEmpty())
+        QVERIFY(test::writeBytes(path, module));
+    Rig rig(path);
     QVERIFY(rig.run(Rig::image(url(QStringLiteral("https"), 443, gif))));
-    QVERIFY2(rig.view.status.startsWith(QLatin1String("Connect Error: web support is missing: ")),
-             qPrintable(rig.view.status));
+    QCOMPARE(rig.view.status, status);
     QVERIFY(rig.idle());
     QVERIFY(!QFile::exists(rig.customGif()));
 }

@@ -1,5 +1,7 @@
 #include "ModuleWebFetch.h"
 
+#include "platform/ModuleProblem.h"
+
 #include <utility>
 
 namespace skyvane {
@@ -22,11 +24,17 @@ ModuleWebFetch::~ModuleWebFetch()
 
 void ModuleWebFetch::start(const QUrl &url)
 {
+    start(url, QByteArray());
+}
+
+void ModuleWebFetch::start(const QUrl &url, const QByteArray &accept)
+{
     if (m_session) {
-        m_session->start(url);
+        m_session->start(url, accept);
         return;
     }
     m_waiting = url;
+    m_waitingAccept = accept;
     if (!m_loading)
         load();
 }
@@ -45,13 +53,14 @@ void ModuleWebFetch::load()
     m_module.setFileName(m_modulePath);
     m_loading.reset(QThread::create([this] {
         if (!m_module.load()) {
-            m_loadProblem = QStringLiteral("web support is missing: ") + m_module.errorString();
+            m_loadProblem = moduleLoadProblem(QStringLiteral("web support"), m_module.fileName(),
+                                              QStringLiteral("libqt6network6"));
             return;
         }
         const auto prepare = reinterpret_cast<web::Prepare>(m_module.resolve(web::prepareEntry));
         m_create = reinterpret_cast<web::CreateSession>(m_module.resolve(web::createSessionEntry));
         if (!prepare || !m_create) {
-            m_loadProblem = QStringLiteral("web support is damaged: ") + m_module.errorString();
+            m_loadProblem = moduleDamagedProblem(QStringLiteral("web support"));
             return;
         }
         prepare();
@@ -73,8 +82,9 @@ void ModuleWebFetch::onLoaded()
     if (!m_waiting.isValid())
         return;
     const QUrl url = std::exchange(m_waiting, {});
+    const QByteArray accept = std::exchange(m_waitingAccept, {});
     if (m_session)
-        m_session->start(url);
+        m_session->start(url, accept);
     else
         emit finished(QStringLiteral("Connect Error: ") + problem);
 }

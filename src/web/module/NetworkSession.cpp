@@ -1,5 +1,7 @@
 #include "NetworkSession.h"
 
+#include "Inflater.h"
+#include "ProblemAnswer.h"
 #include "ProxySetting.h"
 #include "WebProblems.h"
 
@@ -8,6 +10,7 @@
 #include <QNetworkRequest>
 #include <QSslSocket>
 #include <QTimer>
+#include <algorithm>
 #include <utility>
 
 namespace skyvane::web {
@@ -27,6 +30,30 @@ int statusOf(const QNetworkReply *reply)
 QString reasonOf(const QNetworkReply *reply)
 {
     return reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+}
+
+// The Content-Encoding of a reply, as the request asked for it.
+enum class Coding { Identity, Compressed, Other };
+
+Coding codingOf(const QNetworkReply *reply)
+{
+    const QByteArray coding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+    if (coding.isEmpty() || coding == "identity")
+        return Coding::Identity;
+    if (coding == "gzip" || coding == "x-gzip" || coding == "deflate")
+        return Coding::Compressed;
+    return Coding::Other;
+}
+
+// The kept body of a problem answer, decoded when it came compressed: no
+// more than the kept limit, so the decoding is short whatever it holds.
+QByteArray problemBodyOf(const QByteArray &kept, const QNetworkReply *reply)
+{
+    if (codingOf(reply) != Coding::Compressed)
+        return kept;
+    Inflater inflater;
+    inflater.append(kept);
+    return inflater.decode(problemBodyLimit).bytes;
 }
 
 } // namespace
@@ -52,6 +79,11 @@ NetworkSession::~NetworkSession()
 
 void NetworkSession::start(const QUrl &url)
 {
+    start(url, QByteArray());
+}
+
+void NetworkSession::start(const QUrl &url, const QByteArray &accept)
+{
     cancel();
     const int fetch = m_fetch;
     // Qt Network would also read file: and data: URLs; only the web is fetched.
@@ -64,7 +96,7 @@ void NetworkSession::start(const QUrl &url)
         });
         return;
     }
-    m_reply = m_manager.get(requestFor(url));
+    m_reply = m_manager.get(requestFor(url, accept));
     connect(m_reply, &QNetworkReply::sslErrors, this,
             [this](const QList<QSslError> &errors) { m_sslErrors += errors; });
     connect(m_reply, &QNetworkReply::readyRead, this, &NetworkSession::onReadyRead);
@@ -83,10 +115,12 @@ void NetworkSession::cancel()
     }
 }
 
-QNetworkRequest NetworkSession::requestFor(const QUrl &url) const
+QNetworkRequest NetworkSession::requestFor(const QUrl &url, const QByteArray &accept) const
 {
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::UserAgentHeader, m_userAgent);
+    if (!accept.isEmpty())
+        request.setRawHeader("Accept", accept);
     // Asking for the codings ourselves keeps Qt from decoding the body,
     // which it does on the event thread, all it has at once, and twice over:
     // a small body that inflates to gigabytes would hold the window up.
@@ -103,7 +137,7 @@ void NetworkSession::onReadyRead()
 {
     if (!statusAccepted() || !codingKnown())
         return;
-    if (m_coding == Coding::Compressed)
+    if (m_bodyCoding == BodyCoding::Compressed)
         m_compressed.moreArrived();
     else if (!m_sliceQueued)
         passOnSlice();
@@ -112,6 +146,7 @@ void NetworkSession::onReadyRead()
 void NetworkSession::onFinished()
 {
     if (m_reply->error() != QNetworkReply::NoError) {
+        keepProblemBody();
         finish(problemOf(m_reply));
         return;
     }
@@ -124,7 +159,7 @@ void NetworkSession::onFinished()
     if (!statusAccepted() || !codingKnown())
         return;
     m_replyDone = true;
-    if (m_coding == Coding::Compressed)
+    if (m_bodyCoding == BodyCoding::Compressed)
         m_compressed.replyEnded();
     else if (!m_sliceQueued)
         passOnSlice();
@@ -135,20 +170,22 @@ void NetworkSession::onFinished()
 // come. False when the body cannot be decoded and the fetch has ended.
 bool NetworkSession::codingKnown()
 {
-    if (m_coding != Coding::Unknown)
+    if (m_bodyCoding != BodyCoding::Unknown)
         return true;
-    const QByteArray coding = m_reply->rawHeader("Content-Encoding").trimmed().toLower();
-    if (coding.isEmpty() || coding == "identity") {
-        m_coding = Coding::Identity;
-    } else if (coding == "gzip" || coding == "x-gzip" || coding == "deflate") {
-        m_coding = Coding::Compressed;
+    switch (codingOf(m_reply)) {
+    case Coding::Identity:
+        m_bodyCoding = BodyCoding::Identity;
+        return true;
+    case Coding::Compressed:
+        m_bodyCoding = BodyCoding::Compressed;
         m_compressed.start(m_reply);
-    } else {
-        finish(QStringLiteral("Connect Error: the reply is compressed as \"%1\", which cannot be decoded")
-                   .arg(QString::fromLatin1(coding)));
-        return false;
+        return true;
+    case Coding::Other:
+        break;
     }
-    return true;
+    finish(QStringLiteral("Connect Error: the reply is compressed as \"%1\", which cannot be decoded")
+               .arg(QString::fromLatin1(m_reply->rawHeader("Content-Encoding").trimmed())));
+    return false;
 }
 
 // One slice now, the next on the next turn; the end is told once the last
@@ -186,8 +223,20 @@ bool NetworkSession::statusAccepted()
         m_reply->skip(m_reply->bytesAvailable());
         return false;
     }
-    finish(httpProblem(status, reasonOf(m_reply)));
+    if (!keepProblemBody())
+        finish(httpProblem(status, reasonOf(m_reply)));
     return false;
+}
+
+// The body of an error answered as problem+json is kept, up to a limit,
+// for its title and detail; any other error's body is not read.
+bool NetworkSession::keepProblemBody()
+{
+    if (!isProblemType(m_reply->header(QNetworkRequest::ContentTypeHeader).toByteArray()))
+        return false;
+    const QByteArray bytes = m_reply->readAll();
+    m_problemBody += bytes.left(std::max<qsizetype>(0, problemBodyLimit - m_problemBody.size()));
+    return true;
 }
 
 QString NetworkSession::problemOf(QNetworkReply *reply) const
@@ -207,8 +256,11 @@ QString NetworkSession::problemOf(QNetworkReply *reply) const
     default:
         break;
     }
-    if (status != 0 && (status < 200 || status >= 300))
-        return httpProblem(status, reasonOf(reply));
+    if (status != 0 && (status < 200 || status >= 300)) {
+        const QString reason = reasonOf(reply).isEmpty() ? standardReason(status) : reasonOf(reply);
+        const QString details = problemDetails(problemBodyOf(m_problemBody, reply), reason);
+        return httpProblem(status, reasonOf(reply)) + (details.isEmpty() ? QString() : QStringLiteral(": ") + details);
+    }
     // A proxy setting that names no proxy is the cause, not what Qt tried
     // without it.
     if (const QString proxy = unusableProxy(reply->url()); !proxy.isEmpty())
@@ -221,7 +273,8 @@ void NetworkSession::dropReply()
 {
     m_sslErrors.clear();
     m_compressed.stop();
-    m_coding = Coding::Unknown;
+    m_bodyCoding = BodyCoding::Unknown;
+    m_problemBody.clear();
     m_replyDone = false;
     m_sliceQueued = false;
     if (!m_reply)

@@ -28,15 +28,17 @@ public:
     ~NetworkSession() override;
 
     void start(const QUrl &url) override;
+    void start(const QUrl &url, const QByteArray &accept) override;
     void cancel() override;
 
 private:
-    QNetworkRequest requestFor(const QUrl &url) const;
+    QNetworkRequest requestFor(const QUrl &url, const QByteArray &accept) const;
     void onReadyRead();
     void onFinished();
     void passOnSlice();
     bool statusAccepted();
     bool codingKnown();
+    bool keepProblemBody();
     QString problemOf(QNetworkReply *reply) const;
     void dropReply();
     void finish(const QString &problem);
@@ -47,9 +49,10 @@ private:
     QSslConfiguration m_tls;
     QNetworkReply *m_reply = nullptr;
     QList<QSslError> m_sslErrors;
-    enum class Coding { Unknown, Identity, Compressed };
-    Coding m_coding = Coding::Unknown; // of the body being passed on
+    enum class BodyCoding { Unknown, Identity, Compressed };
+    BodyCoding m_bodyCoding = BodyCoding::Unknown; // of the body being passed on
     CompressedBody m_compressed;
+    QByteArray m_problemBody; // of an error answered as problem+json
     bool m_replyDone = false;   // the body has come whole; what is left is to pass it on
     bool m_sliceQueued = false; // the next slice waits for the next turn of the event loop
     int m_fetch = 0;            // counts starts and cancels
