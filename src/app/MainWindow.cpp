@@ -489,6 +489,8 @@ void MainWindow::layoutOutput()
     m_output->setGeometry(0, top, width, height);
     if (barHeight > 0)
         m_findBar->setGeometry(0, top + height, width, barHeight);
+    if (m_finder)
+        m_finder->paneResized();
 }
 
 void MainWindow::printReport()
