@@ -13,6 +13,7 @@
 #include "ShortcutGuard.h"
 #include "SpinButton.h"
 #include "StatusPanels.h"
+#include "TabPage.h"
 #include "custom/CustomReports.h"
 #include "custom/CustomReportsDialog.h"
 #include "find/FindBar.h"
@@ -186,7 +187,7 @@ void MainWindow::createMenus()
 
 QWidget *MainWindow::addTab(const QString &caption, const QString &iconName)
 {
-    auto *page = new QWidget(m_tabs);
+    auto *page = new TabPage(caption, m_tabs);
     m_tabs->addTab(page, icon(iconName), caption);
     return page;
 }
@@ -239,6 +240,8 @@ void MainWindow::createTabs()
     onTabPage(m_spinButton, {7200, 960, 255, 315});
     connect(m_spinButton, &SpinButton::up, this, [this] { stepStormYear(+1); });
     connect(m_spinButton, &SpinButton::down, this, [this] { stepStormYear(-1); });
+    connect(m_stormYear, &QLineEdit::textChanged, this,
+            [this](const QString &year) { m_spinButton->setValue(numericValue(year)); });
 
     QWidget *custom = addTab(QStringLiteral("Custom"), QStringLiteral("sun"));
     m_report[4] = addBox(custom, "Report(5)", {240, 960, 6375, 315}, QStringLiteral("Pick Custom Report"));
@@ -286,15 +289,17 @@ void MainWindow::nameControls()
         label->setBuddy(box);
         label->hide();
     };
-    for (ReportBox *box : m_report)
-        nameBox(box, tr("Report"));
+    // Each report box says which tab it is on: after a tab change a reader
+    // lands in another box, and "Report" alone would not tell it apart.
+    const QStringList reportNames = {tr("Weather report"), tr("Severe report"), tr("Hurricane report"),
+                                     tr("Hurricane tracking report"), tr("Custom report")};
+    for (qsizetype i = 0; i < reportNames.size(); ++i)
+        nameBox(m_report.at(i), reportNames[i]);
     nameBox(m_state, tr("State"));
     nameBox(m_city, tr("City"));
     nameBox(m_hurricaneName, tr("Hurricane name"));
     m_stormYear->setAccessibleName(tr("Storm year"));
     m_spinButton->setAccessibleName(tr("Storm year arrows"));
-    m_spinButton->findChild<QWidget *>(QStringLiteral("UpArrow"))->setAccessibleName(tr("Up"));
-    m_spinButton->findChild<QWidget *>(QStringLiteral("DownArrow"))->setAccessibleName(tr("Down"));
     m_tabs->setAccessibleName(tr("Report kinds"));
 }
 

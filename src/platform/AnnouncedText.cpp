@@ -1,10 +1,11 @@
 #include "AnnouncedText.h"
 
+#include "ReaderEvents.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QPointer>
 #include <QWidget>
-#include <utility>
 
 namespace skyvane {
 
@@ -45,12 +46,10 @@ QAccessibleInterface *createFor(const QString &className, QObject *object)
     return nullptr;
 }
 
-AnnouncedText::Listener listener = &QAccessible::updateAccessibility;
-
 void send(QWidget *widget, QAccessible::Event type)
 {
     QAccessibleEvent event(widget, type);
-    listener(&event);
+    readerEvents::tell(&event);
 }
 
 } // namespace
@@ -72,11 +71,6 @@ AnnouncedText::AnnouncedText(QWidget *widget) : QObject(widget), m_widget(widget
 AnnouncedText *AnnouncedText::of(const QObject *widget)
 {
     return widget->findChild<AnnouncedText *>(QString(), Qt::FindDirectChildrenOnly);
-}
-
-AnnouncedText::Listener AnnouncedText::setListener(Listener newListener)
-{
-    return std::exchange(listener, newListener);
 }
 
 void AnnouncedText::setText(const QString &text)

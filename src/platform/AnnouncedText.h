@@ -3,7 +3,6 @@
 #include <QObject>
 #include <QString>
 
-class QAccessibleEvent;
 class QWidget;
 
 namespace skyvane {
@@ -32,12 +31,6 @@ public:
 
     // The widget's announcer, or none.
     static AnnouncedText *of(const QObject *widget);
-
-    // Where the events go: to Qt, which hands them to a screen reader while
-    // one listens and drops them otherwise. A test listens here instead and
-    // gets the previous listener back.
-    using Listener = void (*)(QAccessibleEvent *event);
-    static Listener setListener(Listener listener);
 
 private:
     QWidget *m_widget;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/AnnouncedText.h"
+#include "platform/ReaderEvents.h"
 
 #include <QAccessible>
 #include <QList>
@@ -8,15 +8,16 @@
 
 namespace skyvane::test {
 
-// Catches the accessibility events announced texts send a screen reader, for
-// as long as it lives (one at a time). They are caught before Qt, which drops
-// every event while no reader listens (always on the offscreen platform).
+// Catches the accessibility events the program tells a screen reader
+// (readerEvents::tell), for as long as it lives (one at a time). They are
+// caught before Qt, which drops every event while no reader listens (always
+// on the offscreen platform).
 class HeardEvents {
 public:
-    HeardEvents() : m_previous(AnnouncedText::setListener(&HeardEvents::hear)) { s_current = this; }
+    HeardEvents() : m_previous(readerEvents::setListener(&HeardEvents::hear)) { s_current = this; }
     ~HeardEvents()
     {
-        AnnouncedText::setListener(m_previous);
+        readerEvents::setListener(m_previous);
         s_current = nullptr;
     }
     HeardEvents(const HeardEvents &) = delete;
@@ -41,7 +42,7 @@ private:
     static void hear(QAccessibleEvent *event) { s_current->m_heard.append({event->object(), event->type()}); }
 
     static inline HeardEvents *s_current = nullptr;
-    AnnouncedText::Listener m_previous;
+    readerEvents::Listener m_previous;
     QList<Heard> m_heard;
 };
 
