@@ -145,7 +145,7 @@ bool NetworkSession::statusAccepted()
         m_reply->skip(m_reply->bytesAvailable());
         return false;
     }
-    finish(httpProblem(status, reasonOf(m_reply)));
+    finish(httpProblem(status, reasonOf(m_reply), m_reply->url()));
     return false;
 }
 
@@ -167,7 +167,7 @@ QString NetworkSession::problemOf(QNetworkReply *reply) const
         break;
     }
     if (status != 0 && (status < 200 || status >= 300))
-        return httpProblem(status, reasonOf(reply));
+        return httpProblem(status, reasonOf(reply), reply->url());
     return QStringLiteral("Connect Error: ") + reply->errorString();
 }
 
