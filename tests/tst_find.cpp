@@ -274,34 +274,44 @@ private slots:
     }
 
     // A reader reads the result as its whole text and hears each new one,
-    // and only new ones: a count that goes on without changing it is silent.
+    // once, and only new ones: a count that goes on without changing it is
+    // silent. An empty result is no notification at all, so that opening
+    // the bar does not have a reader say a bare "notification".
     void aReaderHearsEachNewResult()
     {
-        const QList<QAccessible::Event> announced = {QAccessible::NameChanged, QAccessible::ObjectShow};
         const QByteArray bytes = report();
         const qsizetype n = starts(bytes, QStringLiteral("opal"), false).size();
         start(bytes);
         pane().setFocus();
         pane().setCaret(0);
-        HeardEvents heard;
-        find(QStringLiteral("opal"));
+        QTest::keyClick(&pane(), Qt::Key_F, Qt::ControlModifier);
         const auto *label = child<QLabel>("lblFindResult");
+        for (const QWidget *shown : bar().findChildren<QWidget *>()) {
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(const_cast<QWidget *>(shown));
+            QVERIFY2(!shown->isVisible() || face->role() != QAccessible::Notification
+                         || !face->text(QAccessible::Name).isEmpty(),
+                     qPrintable(shown->objectName()));
+        }
+
+        // The first result is read as the label shows it.
+        bar().textBox()->setText(QStringLiteral("opal"));
+        waitForRun();
+        QVERIFY(label->isVisible());
         QAccessibleInterface *face = QAccessible::queryAccessibleInterface(const_cast<QLabel *>(label));
         QCOMPARE(face->role(), QAccessible::Notification);
         QCOMPARE(face->text(QAccessible::Name), of(1, n));
-        QVERIFY(!heard.about(label).isEmpty());
-        QCOMPARE(heard.about(label).mid(heard.about(label).size() - 2), announced);
 
-        heard.clear();
+        HeardEvents heard;
         press(Qt::Key_F3);
         QCOMPARE(face->text(QAccessible::Name), of(2, n));
-        QCOMPARE(heard.about(label), announced);
+        QTRY_COMPARE(heard.shown(label), QStringList{of(2, n)});
 
         heard.clear();
         w->appendPaneText("NO FURTHER ADVISORIES\r\n");
         waitForRun();
         QCOMPARE(result(), of(2, n));
-        QCOMPARE(heard.about(label), QList<QAccessible::Event>());
+        press(Qt::Key_F3);
+        QTRY_COMPARE(heard.shown(label), QStringList{of(3, n)});
     }
 
     // A new search starts at the caret: the nearest match after it, and

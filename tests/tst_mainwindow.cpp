@@ -1,5 +1,6 @@
 #include "Files.h"
 #include "HeardEvents.h"
+#include "LoopbackListener.h"
 #include "WindowHarness.h"
 #include "app/OutputPane.h"
 #include "app/ReportBox.h"
@@ -407,7 +408,31 @@ private slots:
         QCOMPARE(face->text(QAccessible::Name), failure);
         // A reader speaks a notification as it shows: each new status shows it.
         QCOMPARE(face->role(), QAccessible::Notification);
-        QVERIFY(heard.about(panel).contains(QAccessible::ObjectShow));
+        QTRY_COMPARE(heard.shown(panel), QStringList{failure});
+    }
+
+    // A failure that a message box tells is spoken once, by the box: the
+    // status panel shows it without announcing it.
+    void aFailureInABoxIsSpokenOnce()
+    {
+        test::LoopbackListener closed;
+        QVERIFY(closed.listening());
+        const QString port = QStringLiteral("127.0.0.1:%1").arg(closed.port);
+        closed.close();
+        harness = std::make_unique<WindowHarness>(settingsRoot->path());
+        harness->setServers(port, port);
+        MainWindow &w = harness->start();
+        auto *panel = child<StatusTextPanel>(w, "StatusText");
+        HeardEvents heard;
+        child<QPushButton>(w, "GetReport")->click();
+        QTRY_COMPARE(harness->prompter.texts(Box::Critical).size(), 1);
+        const QString failure = harness->prompter.texts(Box::Critical).first();
+        QVERIFY2(failure.startsWith(QStringLiteral("Connect Error: ")), qPrintable(failure));
+        QCOMPARE(w.statusText(), failure);
+        // The next status is told; by then the failure would have been.
+        w.setStatusText(QStringLiteral("Report Reguest Cancelled"));
+        QTRY_VERIFY(heard.shown(panel).endsWith(QStringLiteral("Report Reguest Cancelled")));
+        QVERIFY(!heard.shown(panel).contains(failure));
     }
 
     void timePanelShowsHoursAndMinutes_data()

@@ -398,7 +398,7 @@ bool MainWindow::startUp()
     } catch (const std::exception &error) {
         const QString text = QStringLiteral("FormLoad Error: ") + QString::fromLocal8Bit(error.what());
         setStatusText(text);
-        m_platform.prompter->message(this, Prompter::Kind::Critical, programTitle, text);
+        showInBox(Prompter::Kind::Critical, text);
         m_port->setConnected(false);
         m_platform.programEnd->endNow(1);
         return false;
@@ -508,13 +508,13 @@ void MainWindow::printReport()
 void MainWindow::help()
 {
     setStatusText(helpText);
-    m_platform.prompter->message(this, Prompter::Kind::Plain, programTitle, helpText);
+    showInBox(Prompter::Kind::Plain, helpText);
 }
 
 void MainWindow::about()
 {
     setStatusText(aboutText);
-    m_platform.prompter->message(this, Prompter::Kind::Information, programTitle, aboutText);
+    showInBox(Prompter::Kind::Information, aboutText);
 }
 
 void MainWindow::stepStormYear(int delta)
@@ -623,7 +623,14 @@ QString MainWindow::statusText() const { return m_statusText->text(); }
 
 void MainWindow::showCritical(const QString &text)
 {
-    m_platform.prompter->message(this, Prompter::Kind::Critical, programTitle, text);
+    showInBox(Prompter::Kind::Critical, text);
+}
+
+// A reader says the box; the status panel showing the same text stays quiet.
+void MainWindow::showInBox(Prompter::Kind kind, const QString &text)
+{
+    m_statusText->toldElsewhere(text);
+    m_platform.prompter->message(this, kind, programTitle, text);
 }
 
 QByteArray MainWindow::paneText() const { return m_output->text(); }

@@ -37,6 +37,12 @@ FindBar::FindBar(QWidget *parent) : QWidget(parent)
     // the bar never grows under a match it has just shown.
     m_result = new ElidedLabel(this);
     m_result->setObjectName(QStringLiteral("lblFindResult"));
+    // Shown only with a result: an empty one would be read out as a bare
+    // "notification" as the bar opens. Its room stays, so nothing moves.
+    QSizePolicy keepRoom = m_result->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    m_result->setSizePolicy(keepRoom);
+    m_result->hide();
     // A reader says each new result (an unchanged one is not said again).
     m_resultSpoken = new AnnouncedText(m_result);
     m_close = new QPushButton(tr("Close"), this);
@@ -78,16 +84,22 @@ QList<QWidget *> FindBar::focusChain() const { return {m_text, m_matchCase, m_pr
 QString FindBar::resultText() const { return m_result->text(); }
 QString FindBar::shownResult() const { return m_result->shownText(); }
 
+// The focus first, then the selection: a reader that hears the box's
+// caret move before its focus takes it as focused already and says nothing.
 void FindBar::focusText()
 {
-    m_text->setFocus(Qt::ShortcutFocusReason);
-    m_text->selectAll();
+    m_text->setFocus(Qt::OtherFocusReason);
+    if (!m_text->text().isEmpty())
+        m_text->selectAll();
 }
 
+// A result that appears is read as the label shows; a reader hears the
+// next ones as they come.
 void FindBar::setResultText(const QString &text)
 {
     m_result->setText(text);
     m_resultSpoken->setText(text);
+    m_result->setVisible(!text.isEmpty());
 }
 
 // The result keeps room for a figure like "1,204 of 9,999" on one line.

@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 namespace skyvane {
@@ -54,8 +55,12 @@ void send(QWidget *widget, QAccessible::Event type)
 
 } // namespace
 
-AnnouncedText::AnnouncedText(QWidget *widget) : QObject(widget), m_widget(widget)
+AnnouncedText::AnnouncedText(QWidget *widget) : QObject(widget), m_widget(widget), m_settle(new QTimer(this))
 {
+    m_settle->setSingleShot(true);
+    m_settle->setTimerType(Qt::PreciseTimer); // texts set one after another are told in that order
+    m_settle->setInterval(settleMilliseconds);
+    connect(m_settle, &QTimer::timeout, this, &AnnouncedText::announce);
     static const bool installed = [] {
         QAccessible::installFactory(createFor);
         return true;
@@ -78,12 +83,22 @@ void AnnouncedText::setText(const QString &text)
     if (text == m_text)
         return;
     m_text = text;
+    if (m_widget->isVisible())
+        m_settle->start();
+    else
+        m_settle->stop();
+}
+
+void AnnouncedText::withhold() { m_settle->stop(); }
+
+void AnnouncedText::announce()
+{
     if (!m_widget->isVisible())
         return;
     send(m_widget, QAccessible::NameChanged);
     // A cleared text has nothing to say: a reader would speak an empty
     // notification.
-    if (!text.isEmpty())
+    if (!m_text.isEmpty())
         send(m_widget, QAccessible::ObjectShow);
 }
 

@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QList>
 #include <QObject>
+#include <QStringList>
 
 namespace skyvane::test {
 
@@ -32,14 +33,29 @@ public:
                 kinds.append(heard.type);
         return kinds;
     }
+    // What a reader would say for each time the object was shown to it (its
+    // accessible name as each ObjectShow was sent), in order.
+    QStringList shown(const QObject *object) const
+    {
+        QStringList names;
+        for (const Heard &heard : m_heard)
+            if (heard.object == object && heard.type == QAccessible::ObjectShow)
+                names.append(heard.name);
+        return names;
+    }
     void clear() { m_heard.clear(); }
 
 private:
     struct Heard {
         const QObject *object;
         QAccessible::Event type;
+        QString name;
     };
-    static void hear(QAccessibleEvent *event) { s_current->m_heard.append({event->object(), event->type()}); }
+    static void hear(QAccessibleEvent *event)
+    {
+        QAccessibleInterface *face = event->accessibleInterface();
+        s_current->m_heard.append({event->object(), event->type(), face ? face->text(QAccessible::Name) : QString()});
+    }
 
     static inline HeardEvents *s_current = nullptr;
     readerEvents::Listener m_previous;
