@@ -14,6 +14,7 @@
 #include <QLocale>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -692,6 +693,26 @@ private slots:
         }
         QVERIFY2(onScreen(selectionStart()), qPrintable(change));
         QVERIFY2(onScreen(pane().selectionEnd() - 1), qPrintable(change));
+    }
+
+    // The view the reader scrolled to stays while the result changes (the
+    // count going on): only a new size brings the match back.
+    void aViewScrolledAwayStaysWhileTheResultChanges()
+    {
+        const QByteArray rows = bulletin(83 * 400);
+        start(rows + "SQUALL LINE\r\n" + rows);
+        pane().setFocus();
+        pane().setCaret(0);
+        find(QStringLiteral("squall"));
+        waitForLayout();
+        QVERIFY(onScreen(selectionStart()));
+        pane().verticalScrollBar()->setValue(0);
+        QVERIFY(!onScreen(selectionStart()));
+        bar().setResultText(QStringLiteral("Counting, 1,204 so far"));
+        bar().setResultText(of(1, 1));
+        // The bar lays itself out again for its new result.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCOMPARE(pane().topRow(), 0);
     }
 
     // F3 and Shift+F3 go on from where the reader is: after Ctrl+End,

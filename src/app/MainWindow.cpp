@@ -491,10 +491,11 @@ void MainWindow::layoutOutput()
                           : m_findBar->hasHeightForWidth() ? m_findBar->heightForWidth(width)
                                                            : m_findBar->sizeHint().height();
     const int height = std::max(0, m_central->height() - top - barHeight);
+    const QSize paneBefore = m_output->geometry().size();
     m_output->setGeometry(0, top, width, height);
     if (barHeight > 0)
         m_findBar->setGeometry(0, top + height, width, barHeight);
-    if (m_finder)
+    if (m_finder && m_output->geometry().size() != paneBefore)
         m_finder->paneResized();
 }
 
