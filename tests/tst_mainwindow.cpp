@@ -664,18 +664,18 @@ private slots:
         QCOMPARE(face->role(), QAccessible::SpinBox);
         QCOMPARE(face->childCount(), 0);
         QVERIFY(face->valueInterface());
-        QCOMPARE(face->valueInterface()->currentValue().toDouble(), 124.0);
+        QCOMPARE(face->valueInterface()->currentValue().toDouble(), 2024.0);
         HeardEvents heard;
         spin->setFocus();
         QTest::keyClick(spin, Qt::Key_Up);
-        QCOMPARE(child<QLineEdit>(w, "StormYear")->text(), QStringLiteral("125"));
-        QCOMPARE(face->valueInterface()->currentValue().toDouble(), 125.0);
-        QCOMPARE(face->text(QAccessible::Value), QStringLiteral("125"));
+        QCOMPARE(child<QLineEdit>(w, "StormYear")->text(), QStringLiteral("2025"));
+        QCOMPARE(face->valueInterface()->currentValue().toDouble(), 2025.0);
+        QCOMPARE(face->text(QAccessible::Value), QStringLiteral("2025"));
         QCOMPARE(heard.about(spin), QList<QAccessible::Event>{QAccessible::ValueChanged});
         QVERIFY(face->actionInterface());
         face->actionInterface()->doAction(QAccessibleActionInterface::decreaseAction());
         face->actionInterface()->doAction(QAccessibleActionInterface::decreaseAction());
-        QCOMPARE(child<QLineEdit>(w, "StormYear")->text(), QStringLiteral("123"));
+        QCOMPARE(child<QLineEdit>(w, "StormYear")->text(), QStringLiteral("2023"));
         QCOMPARE(heard.about(spin).size(), 3);
     }
 
