@@ -18,6 +18,8 @@
 #include <QInputDialog>
 #include <QScreen>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -102,6 +104,18 @@ void checkPlace(const QWidget *control, const QRect &design)
         QCOMPARE(control->width(), design.width());
         QCOMPARE(control->height(), std::max(design.height(), control->sizeHint().height()));
     }
+}
+
+// The dialogs' text is drawn in the classic face where it is installed, else
+// in the face the font configuration gives in its place: either way a
+// regular, upright, proportional face of 9.75 points.
+void checkFaceDrawn(const QWidget *control)
+{
+    const QFontInfo drawn(control->font());
+    QVERIFY2(QFontDatabase::hasFamily(drawn.family()), qPrintable(drawn.family()));
+    QCOMPARE(drawn.pointSizeF(), 9.75);
+    QVERIFY2(!drawn.bold() && !drawn.italic(), qPrintable(drawn.styleName()));
+    QVERIFY2(!drawn.fixedPitch(), qPrintable(drawn.family()));
 }
 
 void click(QAbstractButton *button)
@@ -266,12 +280,9 @@ void TestCustomDialogs::customReportsLayout()
 
     auto *control = dialog.findChild<QWidget *>(name);
     QVERIFY(control);
-    if (auto *button = qobject_cast<QPushButton *>(control))
-        QCOMPARE(button->text(), caption);
+    QCOMPARE(control->property("text").toString(), caption); // a list has no text
     checkPlace(control, twipsToPixels(twips, &dialog));
-    QCOMPARE(control->font().family(), QStringLiteral("MS Sans Serif"));
-    QCOMPARE(control->font().pointSizeF(), 9.75);
-    QVERIFY(!control->font().bold() && !control->font().italic());
+    checkFaceDrawn(control);
 }
 
 void TestCustomDialogs::addEditUrlLayout_data()
@@ -304,22 +315,20 @@ void TestCustomDialogs::addEditUrlLayout()
 
     auto *control = dialog.findChild<QWidget *>(name);
     QVERIFY(control);
-    if (auto *button = qobject_cast<QAbstractButton *>(control))
-        QCOMPARE(button->text(), caption);
-    if (auto *label = qobject_cast<QLabel *>(control))
-        QCOMPARE(label->text(), caption);
-    if (auto *frame = qobject_cast<QGroupBox *>(control))
-        QCOMPARE(frame->title(), QString());
+    // A button's or a label's text, a frame's title; the text boxes start empty.
+    QCOMPARE(control->property(qobject_cast<QGroupBox *>(control) ? "title" : "text").toString(), caption);
     const QRect pixels = twipsToPixels(twips, &dialog);
     if (twips.isEmpty())
         QCOMPARE(control->pos(), pixels.topLeft());
     else
         checkPlace(control, pixels);
-    // A frame holds the texts of its options.
-    if (auto *option = qobject_cast<QRadioButton *>(control))
+    // The frame holds the texts of its options.
+    if (name.startsWith(QLatin1String("optFileType"))) {
+        auto *option = qobject_cast<QRadioButton *>(control);
+        QVERIFY(option);
         QVERIFY(option->x() + option->sizeHint().width() <= option->parentWidget()->contentsRect().right() + 1);
-    QCOMPARE(control->font().family(), QStringLiteral("MS Sans Serif"));
-    QCOMPARE(control->font().pointSizeF(), 9.75);
+    }
+    checkFaceDrawn(control);
 }
 
 void TestCustomDialogs::focusOrderAndDefaults()

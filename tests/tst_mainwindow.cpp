@@ -15,6 +15,7 @@
 #include "transfer/ReportTransfer.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QClipboard>
 #include <QDialog>
 #include <QGuiApplication>
@@ -35,6 +36,7 @@
 #include <QTabWidget>
 #include <QStyleOptionFrame>
 #include <QTest>
+#include <QTextStream>
 #include <memory>
 #include <sys/resource.h>
 
@@ -272,38 +274,24 @@ private slots:
     // Closing under a file-size limit (ulimit -f) that the store's file
     // outgrows: a write error told as such, not the end of the program by
     // SIGXFSZ, and no lock file left behind. Run in a fresh process of this
-    // test program (forking one that has shown windows is not safe).
+    // test program (forking one that has shown windows is not safe), which
+    // tells what it saw (closeUnderFileSizeLimit below).
     void fileSizeLimitIsAWriteErrorAtClose()
     {
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("SKYVANE_TEST_FILE_SIZE_LIMIT"), QStringLiteral("1"));
         child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("closeUnderFileSizeLimit")});
+        child.start(QCoreApplication::applicationFilePath());
         QVERIFY(child.waitForFinished(120000));
-        const QByteArray output = child.readAll();
-        QVERIFY2(child.exitStatus() == QProcess::NormalExit, output.constData());
-        QVERIFY2(child.exitCode() == 0, output.constData());
-        QVERIFY2(output.contains("PASS   : TestMainWindow::closeUnderFileSizeLimit()"), output.constData());
-    }
-
-    void closeUnderFileSizeLimit()
-    {
-        if (qEnvironmentVariableIsEmpty("SKYVANE_TEST_FILE_SIZE_LIMIT"))
-            QSKIP("run in a process of its own by fileSizeLimitIsAWriteErrorAtClose");
-        // Set up as the program sets itself up at start-up.
-        treatFileSizeLimitAsWriteError();
-        const rlimit cap{64, 64};
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &cap), 0);
-        start();
-        harness->close();
-        const QStringList critical = harness->prompter.texts(Box::Critical);
-        QCOMPARE(critical.size(), 1);
-        QVERIFY2(critical.first().startsWith(QStringLiteral("FormUnLoad Error: ")), qPrintable(critical.first()));
-        QVERIFY2(critical.first().endsWith(QStringLiteral(": File too large")), qPrintable(critical.first()));
-        QCOMPARE(harness->programEnd.ends, QList<int>{1});
-        QVERIFY(!QFile::exists(harness->settingsFile() + QStringLiteral(".lock")));
+        const QString errors = QString::fromLocal8Bit(child.readAllStandardError());
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(errors));
+        const QStringList seen = QString::fromUtf8(child.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(seen.size(), 3);
+        QVERIFY2(seen[0].startsWith(QStringLiteral("critical: FormUnLoad Error: ")), qPrintable(seen[0]));
+        QVERIFY2(seen[0].endsWith(QStringLiteral(": File too large")), qPrintable(seen[0]));
+        QCOMPARE(seen[1], QStringLiteral("ends: 1"));
+        QCOMPARE(seen[2], QStringLiteral("lock file: none"));
     }
 
     void paneFillsTheWindowBelowTheTabs()
@@ -462,23 +450,24 @@ private slots:
         QVERIFY(!heard.shown(panel).contains(failure));
     }
 
+    // Hours and minutes in the locale's own short form, seconds dropped.
     void timePanelShowsHoursAndMinutes_data()
     {
         QTest::addColumn<QLocale>("locale");
-        QTest::newRow("C (C.UTF-8)") << QLocale::c();
-        QTest::newRow("en_US") << QLocale(QLocale::English, QLocale::UnitedStates);
-        QTest::newRow("de_DE") << QLocale(QLocale::German, QLocale::Germany);
-        QTest::newRow("fi_FI") << QLocale(QLocale::Finnish, QLocale::Finland);
-        QTest::newRow("ko_KR") << QLocale(QLocale::Korean, QLocale::SouthKorea);
-        QTest::newRow("ar_EG") << QLocale(QLocale::Arabic, QLocale::Egypt);
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("C (C.UTF-8)") << QLocale::c() << QStringLiteral("13:07");
+        QTest::newRow("en_US") << QLocale(QLocale::English, QLocale::UnitedStates) << QStringLiteral("1:07 PM");
+        QTest::newRow("de_DE") << QLocale(QLocale::German, QLocale::Germany) << QStringLiteral("13:07");
+        QTest::newRow("fi_FI") << QLocale(QLocale::Finnish, QLocale::Finland) << QStringLiteral("13.07");
+        QTest::newRow("ko_KR") << QLocale(QLocale::Korean, QLocale::SouthKorea) << QStringLiteral("\uC624\uD6C4 1:07");
+        QTest::newRow("ar_EG") << QLocale(QLocale::Arabic, QLocale::Egypt)
+                               << QStringLiteral("\u0661:\u0660\u0667 \u0645");
     }
     void timePanelShowsHoursAndMinutes()
     {
         QFETCH(QLocale, locale);
-        const QString text = ClockPanel::timeText(QTime(13, 7, 42), locale);
-        QVERIFY2(text.contains(locale.toString(QTime(13, 7), QStringLiteral("mm"))), qPrintable(text));
-        QVERIFY2(!text.contains(locale.toString(42)), qPrintable(text));
-        QVERIFY2(text.contains(locale.toString(13)) || text.contains(locale.toString(1)), qPrintable(text));
+        QFETCH(QString, shown);
+        QCOMPARE(ClockPanel::timeText(QTime(13, 7, 42), locale), shown);
     }
 
     void timePanelUnderTheCLocale()
@@ -806,5 +795,40 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainWindow)
+// The child of fileSizeLimitIsAWriteErrorAtClose: set up as the program sets
+// itself up at start-up, under a 64-byte file-size limit, it starts and
+// closes the window and prints each message box, the program's ends and
+// whether a lock file was left.
+static int closeUnderFileSizeLimit()
+{
+    treatFileSizeLimitAsWriteError();
+    const rlimit cap{64, 64};
+    if (setrlimit(RLIMIT_FSIZE, &cap) != 0)
+        return 2;
+    QTemporaryDir settingsRoot;
+    WindowHarness harness(settingsRoot.path());
+    harness.start();
+    harness.close();
+    QTextStream out(stdout);
+    for (const QString &text : harness.prompter.texts(Box::Critical))
+        out << "critical: " << text << '\n';
+    QStringList ends;
+    for (int code : harness.programEnd.ends)
+        ends << QString::number(code);
+    out << "ends: " << ends.join(u' ') << '\n';
+    out << "lock file: " << (QFile::exists(harness.settingsFile() + QStringLiteral(".lock")) ? "left" : "none") << '\n';
+    return 0;
+}
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    if (qEnvironmentVariableIsSet("SKYVANE_TEST_FILE_SIZE_LIMIT"))
+        return closeUnderFileSizeLimit();
+    TestMainWindow test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_mainwindow.moc"

@@ -168,8 +168,7 @@ private slots:
         MainWindow &w = window();
         const QString full = path("full");
         FullDisk disk(full);
-        if (!disk.mounted())
-            QSKIP("mounting a small tmpfs needs root");
+        SKYVANE_REQUIRE_CAPABILITY(disk.mounted(), "mounting a small tmpfs needs root");
         const QString target = QDir(full).filePath(QStringLiteral("report.txt"));
         QVERIFY(writeBytes(target, "old report"));
         w.appendPaneText(QByteArray(64 * 1024, 'x')); // more than the disk holds

@@ -2,6 +2,7 @@
 // web module loaded from its file, and real nginx and tinyproxy servers on
 // 127.0.0.1 and ::1 with certificates from a test CA of their own.
 #include "Fakes.h"
+#include "Files.h"
 #include "LoopbackListener.h"
 #include "ProxyRelay.h"
 #include "ScriptedPrompter.h"
@@ -186,6 +187,7 @@ private slots:
     void trustFromCertDirectory();
     void proxyFromEnvironment_data();
     void proxyFromEnvironment();
+    void missingModuleIsAConnectError_data();
     void missingModuleIsAConnectError();
     void programDoesNotLinkQtNetwork();
 
@@ -549,12 +551,30 @@ void WebTest::proxyFromEnvironment()
     QCOMPARE(relay.requests(), expected);
 }
 
+// A module that cannot be loaded is told as what to install or reinstall,
+// never as the loader's message with its library paths.
+void WebTest::missingModuleIsAConnectError_data()
+{
+    QTest::addColumn<QByteArray>("module"); // the module file's bytes; empty: no file
+    QTest::addColumn<QString>("status");
+    QTest::newRow("no module file") << QByteArray()
+                                    << "Connect Error: web support is missing: reinstall the skyvane package";
+    QTest::newRow("a module file that does not load")
+        << QByteArray("not a library\n")
+        << "Connect Error: web support could not be loaded: install the libqt6network6 package, or reinstall skyvane";
+}
+
 void WebTest::missingModuleIsAConnectError()
 {
-    Rig rig(QStringLiteral("/nonexistent/skyvane-web.so"));
+    QFETCH(QByteArray, module);
+    QFETCH(QString, status);
+    QTemporaryDir modules;
+    const QString path = modules.filePath(QStringLiteral("skyvane-web.so"));
+    if (!module.isEmpty())
+        QVERIFY(test::writeBytes(path, module));
+    Rig rig(path);
     QVERIFY(rig.run(Rig::image(url(QStringLiteral("https"), 443, gif))));
-    QVERIFY2(rig.view.status.startsWith(QLatin1String("Connect Error: web support is missing: ")),
-             qPrintable(rig.view.status));
+    QCOMPARE(rig.view.status, status);
     QVERIFY(rig.idle());
     QVERIFY(!QFile::exists(rig.customGif()));
 }

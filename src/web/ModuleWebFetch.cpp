@@ -1,5 +1,7 @@
 #include "ModuleWebFetch.h"
 
+#include "platform/ModuleProblem.h"
+
 #include <utility>
 
 namespace skyvane {
@@ -48,13 +50,14 @@ void ModuleWebFetch::load()
 {
     m_loading.reset(QThread::create([this] {
         if (!m_module.load()) {
-            m_loadProblem = QStringLiteral("web support is missing: ") + m_module.errorString();
+            m_loadProblem = moduleLoadProblem(QStringLiteral("web support"), m_module.fileName(),
+                                              QStringLiteral("libqt6network6"));
             return;
         }
         const auto prepare = reinterpret_cast<web::Prepare>(m_module.resolve(web::prepareEntry));
         m_create = reinterpret_cast<web::CreateSession>(m_module.resolve(web::createSessionEntry));
         if (!prepare || !m_create) {
-            m_loadProblem = QStringLiteral("web support is damaged: ") + m_module.errorString();
+            m_loadProblem = moduleDamagedProblem(QStringLiteral("web support"));
             return;
         }
         prepare();
