@@ -182,6 +182,8 @@ def drive(work, program):
         # Orca tells the window once it is active, at times seconds later.
         run.settle("spoken.txt", 0, at_least=2.5)
         # Each group of steps reads what it needs from the tree; add more here.
+        tab_steps(run, app)
+        find_steps(run)
         steps(run, text)
         status_steps(run, status, listener, stall)
     finally:
@@ -254,9 +256,59 @@ def steps(run, text):
 
 
 
+def tab_in_row(app, name):
+    """The tab of that name in the tab row (the pages are page tabs too)."""
+    row = find(app, role=pyatspi.ROLE_PAGE_TAB_LIST)
+    return next((tab for tab in row if tab is not None and tab.name == name), None) if row else None
+
+
+def click(accessible):
+    x, y, width, height = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    subprocess.run(["xdotool", "mousemove", "--sync", str(x + width // 2), str(y + height // 2), "click", "1"],
+                   check=True)
+
+
+def tab_steps(run, app):
+    # The focus starts in the report box of the tab in front, Hurricane
+    # Reports. Moving to another tab, Orca says the tab as the focus enters
+    # its page, and the box there names its tab too.
+    said, _ = run.press("ctrl+Tab")
+    run.check("Ctrl+Tab: Orca says the tab \"Hurricane Tracking\"", "Hurricane Tracking page tab" in said, said)
+    run.check("... and the box's name, which tells its tab", "Hurricane tracking report" in said, said)
+    said, _ = run.press("ctrl+shift+Tab")
+    run.check("Ctrl+Shift+Tab: Orca says the tab \"Hurricane Reports\"", "Hurricane Reports page tab" in said, said)
+    # A click on the tab row.
+    for name, box in (("Severe Reports", "Severe report"), ("Hurricane Reports", "Hurricane report")):
+        tab = tab_in_row(app, name)
+        run.check("the tab row holds \"%s\"" % name, tab is not None)
+        if tab is None:
+            continue
+        spoken = len(run.read("spoken.txt"))
+        click(tab)
+        said = run.settle("spoken.txt", spoken)
+        print("     click %-9s Orca: %s" % (name, " | ".join(l for l in said.splitlines() if l.strip())[:300]))
+        run.check("a click on the tab \"%s\": Orca says it and the box" % name,
+                  "%s page tab" % name in said and box in said, said)
+
+
+def find_steps(run):
+    # Ctrl+F: Orca says the find field, and no empty result. Escape puts the
+    # focus in the pane, Shift+Tab back in the report box.
+    said, _ = run.press("ctrl+f")
+    run.check("Ctrl+F: Orca says the find field", "Find" in said and "notification" not in said, said)
+    run.press("Escape")
+    said, _ = run.press("shift+Tab")
+    run.check("the focus is back in the report box", "Hurricane report" in said, said)
+
+
 def spoke(said, text):
     """Whether Orca said text as one message of its own."""
-    return any(squeezed(line).rstrip(".") == squeezed(text).rstrip(".") for line in said.splitlines())
+    return spoken_times(said, text) > 0
+
+
+def spoken_times(said, text):
+    """How many times Orca said text as a message of its own."""
+    return sum(squeezed(line).rstrip(".") == squeezed(text).rstrip(".") for line in said.splitlines())
 
 
 def status_steps(run, status, listener, stall):
@@ -283,9 +335,11 @@ def status_steps(run, status, listener, stall):
     said, events = run.press("ctrl+g", until="Connect Error")
     failure = status.name
     run.check("the failure is the status text", failure.startswith("Connect Error: "), failure)
-    run.check("the failure is announced: Orca says it", spoke(said, failure), said)
-    run.check("... as a notification shown", "status object:state-changed:showing 1 %r" % failure in events,
-              events)
+    # One announcement: the message box says it, the status panel does not
+    # say it again.
+    run.check("the failure is announced: Orca says it once", spoken_times(said, failure) == 1, said)
+    run.check("... by the box, not again as the status panel shown",
+              "status object:state-changed:showing 1 %r" % failure not in events, events)
     run.press("Return")
 
 

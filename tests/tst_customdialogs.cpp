@@ -200,7 +200,9 @@ private slots:
     void failedWriteIsToldAndChangesNothing_data();
     void failedWriteIsToldAndChangesNothing();
     void addInsideEditDiscardsTheEditsDialog();
-    void closeBoxEndsProgramAndNextRunRestores();
+    void closeBoxKeepsTheSelectionAndTheProgramGoesOn();
+    void opensWithTheFocusOnTheListAtTheCurrentReport_data();
+    void opensWithTheFocusOnTheListAtTheCurrentReport();
 
 private:
     QString iniPath() const { return m_platform.iniPath(); }
@@ -998,24 +1000,93 @@ void TestCustomDialogs::addInsideEditDiscardsTheEditsDialog()
     QVERIFY(reports().dialog()->btnAdd()->isEnabled());
 }
 
-void TestCustomDialogs::closeBoxEndsProgramAndNextRunRestores()
+// The close box keeps the selection as OK does and closes the dialog only:
+// the program goes on, and the dialog opens again.
+void TestCustomDialogs::closeBoxKeepsTheSelectionAndTheProgramGoesOn()
 {
     putFile(ThreeEntries);
     m_driver.when("frmCustom", [&](QWidget *w) {
         asCustom(w)->lstLinks()->setSelectedPosition(2);
         w->close();
     });
-    reports().open();
-    QCOMPARE(m_programEnd.ends, QList<int>{0});
+    QCOMPARE(reports().open(), std::optional<QString>(QStringLiteral("Charlie")));
+    QVERIFY(m_programEnd.ends.isEmpty());
+    QVERIFY(!reports().dialog()->isVisible());
     QCOMPARE(fileBytes(), ThreeEntries + "CurrentIndex= 2\r\n");
     QCOMPARE(reports().currentChoice().link, QStringLiteral("charlie.example/c"));
+    m_driver.when("frmCustom", [&](QWidget *w) {
+        QCOMPARE(asCustom(w)->lstLinks()->selectedPosition(), 2);
+        asCustom(w)->lstLinks()->setSelectedPosition(0);
+        w->close();
+    });
+    QCOMPARE(reports().open(), std::optional<QString>(QStringLiteral("Alpha")));
+    QVERIFY(m_programEnd.ends.isEmpty());
+    QCOMPARE(fileBytes(), ThreeEntries + "CurrentIndex= 0\r\n");
 
     newRun();
     m_driver.when("frmCustom", [&](QWidget *w) {
-        QCOMPARE(asCustom(w)->lstLinks()->selectedPosition(), 2);
+        QCOMPARE(asCustom(w)->lstLinks()->selectedPosition(), 0);
         click(asCustom(w)->btnCancel());
     });
-    QCOMPARE(reports().open(), std::optional<QString>(QStringLiteral("Charlie")));
+    QCOMPARE(reports().open(), std::optional<QString>(QStringLiteral("Alpha")));
+}
+
+// Each opening puts the focus in the list, at the current report, wherever
+// it was when the dialog last closed; the selection stays as it was.
+void TestCustomDialogs::opensWithTheFocusOnTheListAtTheCurrentReport_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("afterAdd"); // the current report's position after an Add
+    QTest::addColumn<QString>("title");
+    // Reading the list again selects the saved position, which becomes current.
+    QTest::newRow("saved position") << ThreeEntries + "CurrentIndex= 2\r\n" << 2 << 2 << "Charlie";
+    // Nothing saved: the report chosen before the Add stays current, unselected.
+    QTest::newRow("no saved position") << ThreeEntries + "CurrentIndex=-1\r\n" << -1 << 1 << "Bravo";
+}
+
+void TestCustomDialogs::opensWithTheFocusOnTheListAtTheCurrentReport()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, current);
+    QFETCH(int, afterAdd);
+    QFETCH(QString, title);
+    putFile(file);
+    for (int opening = 1; opening <= 2; ++opening) {
+        m_driver.when("frmCustom", [&](QWidget *w) {
+            CustomReportsDialog *dialog = asCustom(w);
+            QCOMPARE(dialog->focusWidget(), dialog->lstLinks());
+            if (current >= 0)
+                QCOMPARE(dialog->lstLinks()->currentRow(), current);
+            QCOMPARE(dialog->lstLinks()->selectedPosition(), current);
+            // Left with the focus elsewhere.
+            dialog->btnCancel()->setFocus();
+            click(dialog->btnCancel());
+        });
+        reports().open();
+    }
+
+    // After an Add the list is read again.
+    m_driver.when("frmCustom", [&](QWidget *w) {
+        asCustom(w)->lstLinks()->setSelectedPosition(1);
+        click(asCustom(w)->btnAdd());
+    });
+    m_driver.when("frmConfig", [&](QWidget *w) {
+        asConfig(w)->txtTitle()->setText(QStringLiteral("Delta"));
+        asConfig(w)->txtLink()->setText(QStringLiteral("delta.example/d"));
+        click(asConfig(w)->btnOK());
+    });
+    m_driver.when("frmCustom", [&](QWidget *w) { click(asCustom(w)->btnCancel()); });
+    reports().open();
+    m_driver.when("frmCustom", [&](QWidget *w) {
+        CustomReportsDialog *dialog = asCustom(w);
+        QCOMPARE(dialog->lstLinks()->count(), 4);
+        QCOMPARE(dialog->focusWidget(), dialog->lstLinks());
+        QCOMPARE(dialog->lstLinks()->currentRow(), afterAdd);
+        QCOMPARE(dialog->lstLinks()->selectedPosition(), current);
+        click(dialog->btnCancel());
+    });
+    QCOMPARE(reports().open(), std::optional<QString>(title));
 }
 
 QTEST_MAIN(TestCustomDialogs)

@@ -1,5 +1,6 @@
 #include "Files.h"
 #include "HeardEvents.h"
+#include "LoopbackListener.h"
 #include "WindowHarness.h"
 #include "app/OutputPane.h"
 #include "app/ReportBox.h"
@@ -31,6 +32,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QStyleOptionFrame>
 #include <QTest>
@@ -421,7 +423,31 @@ private slots:
         QCOMPARE(face->text(QAccessible::Name), failure);
         // A reader speaks a notification as it shows: each new status shows it.
         QCOMPARE(face->role(), QAccessible::Notification);
-        QVERIFY(heard.about(panel).contains(QAccessible::ObjectShow));
+        QTRY_COMPARE(heard.shown(panel), QStringList{failure});
+    }
+
+    // A failure that a message box tells is spoken once, by the box: the
+    // status panel shows it without announcing it.
+    void aFailureInABoxIsSpokenOnce()
+    {
+        test::LoopbackListener closed;
+        QVERIFY(closed.listening());
+        const QString port = QStringLiteral("127.0.0.1:%1").arg(closed.port);
+        closed.close();
+        harness = std::make_unique<WindowHarness>(settingsRoot->path());
+        harness->setServers(port, port);
+        MainWindow &w = harness->start();
+        auto *panel = child<StatusTextPanel>(w, "StatusText");
+        HeardEvents heard;
+        child<QPushButton>(w, "GetReport")->click();
+        QTRY_COMPARE(harness->prompter.texts(Box::Critical).size(), 1);
+        const QString failure = harness->prompter.texts(Box::Critical).first();
+        QVERIFY2(failure.startsWith(QStringLiteral("Connect Error: ")), qPrintable(failure));
+        QCOMPARE(w.statusText(), failure);
+        // The next status is told; by then the failure would have been.
+        w.setStatusText(QStringLiteral("Report Reguest Cancelled"));
+        QTRY_VERIFY(heard.shown(panel).endsWith(QStringLiteral("Report Reguest Cancelled")));
+        QVERIFY(!heard.shown(panel).contains(failure));
     }
 
     // Hours and minutes in the locale's own short form, seconds dropped.
@@ -543,15 +569,17 @@ private slots:
     {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("name");
-        for (int i = 1; i <= 5; ++i)
-            QTest::newRow(qPrintable(QStringLiteral("Report(%1)").arg(i))) << QStringLiteral("Report(%1)").arg(i) << "Report";
+        // Each report box says its tab.
+        QTest::newRow("Report(1)") << "Report(1)" << "Weather report";
+        QTest::newRow("Report(2)") << "Report(2)" << "Severe report";
+        QTest::newRow("Report(3)") << "Report(3)" << "Hurricane report";
+        QTest::newRow("Report(4)") << "Report(4)" << "Hurricane tracking report";
+        QTest::newRow("Report(5)") << "Report(5)" << "Custom report";
         QTest::newRow("State") << "State" << "State";
         QTest::newRow("City") << "City" << "City";
         QTest::newRow("HurricaneName") << "HurricaneName" << "Hurricane name";
         QTest::newRow("StormYear") << "StormYear" << "Storm year";
         QTest::newRow("SpinButton1") << "SpinButton1" << "Storm year arrows";
-        QTest::newRow("UpArrow") << "UpArrow" << "Up";
-        QTest::newRow("DownArrow") << "DownArrow" << "Down";
         QTest::newRow("Output") << "Output" << "Report text";
         QTest::newRow("GetReport") << "GetReport" << "Get Report";
         QTest::newRow("PrintReport") << "PrintReport" << "Print";
@@ -567,6 +595,77 @@ private slots:
         QCOMPARE(boxText(w, "Report(5)"), QStringLiteral("Pick Custom Report"));
         QCOMPARE(boxText(w, "HurricaneName"), QStringLiteral("Hurricane Name"));
         QCOMPARE(child<QLineEdit>(w, "StormYear")->text(), QStringLiteral("2023"));
+    }
+
+    // Where a tab change puts the focus, a reader finds the tab's page
+    // around it, named as the tab (which it says as it enters the page),
+    // and a box that names its tab.
+    void readersHearWhichTabTheyMoveTo_data()
+    {
+        QTest::addColumn<QString>("move");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("Ctrl+Tab") << "ctrl+tab" << "Hurricane Tracking" << "Hurricane tracking report";
+        QTest::newRow("Ctrl+Shift+Tab") << "ctrl+shift+tab" << "Severe Reports" << "Severe report";
+        QTest::newRow("a click on the tab row") << "click" << "Weather Reports" << "Weather report";
+    }
+    void readersHearWhichTabTheyMoveTo()
+    {
+        QFETCH(QString, move);
+        QFETCH(QString, page);
+        QFETCH(QString, box);
+        MainWindow &w = start();
+        auto *tabs = child<QTabWidget>(w, "WeatherTabs");
+        QCOMPARE(tabs->currentIndex(), 2);
+        child<QComboBox>(w, "Report(3)")->setFocus();
+        if (move == QLatin1String("click"))
+            QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(0).center());
+        else
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab,
+                            move.contains(QLatin1String("shift")) ? Qt::ControlModifier | Qt::ShiftModifier
+                                                                  : Qt::ControlModifier);
+        QCOMPARE(tabs->tabText(tabs->currentIndex()), page);
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        QAccessibleInterface *around = QAccessible::queryAccessibleInterface(focused);
+        while (around && around->role() != QAccessible::PageTab)
+            around = around->parent();
+        QVERIFY(around);
+        QCOMPARE(around->text(QAccessible::Name), page);
+        auto *combo = qobject_cast<QComboBox *>(focused);
+        QVERIFY(combo);
+        QCOMPARE(accessibleName(combo), box);
+        // The page is in the reader's tree, under the tab control.
+        QAccessibleInterface *up = around;
+        while (up && up->object() != tabs)
+            up = up->parent();
+        QVERIFY(up);
+    }
+
+    // The arrows are one spin button to a reader: the storm year is its
+    // value, which it hears change; its actions press the arrows.
+    void stormYearArrowsAreOneSpinButton()
+    {
+        MainWindow &w = start();
+        child<QTabWidget>(w, "WeatherTabs")->setCurrentIndex(3);
+        QWidget *spin = child(w, "SpinButton1");
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(spin);
+        QCOMPARE(face->role(), QAccessible::SpinBox);
+        QCOMPARE(face->childCount(), 0);
+        QVERIFY(face->valueInterface());
+        QCOMPARE(face->valueInterface()->currentValue().toDouble(), 2024.0);
+        HeardEvents heard;
+        spin->setFocus();
+        QTest::keyClick(spin, Qt::Key_Up);
+        QCOMPARE(child<QLineEdit>(w, "StormYear")->text(), QStringLiteral("2025"));
+        QCOMPARE(face->valueInterface()->currentValue().toDouble(), 2025.0);
+        QCOMPARE(face->text(QAccessible::Value), QStringLiteral("2025"));
+        QCOMPARE(heard.about(spin), QList<QAccessible::Event>{QAccessible::ValueChanged});
+        QVERIFY(face->actionInterface());
+        face->actionInterface()->doAction(QAccessibleActionInterface::decreaseAction());
+        face->actionInterface()->doAction(QAccessibleActionInterface::decreaseAction());
+        QCOMPARE(child<QLineEdit>(w, "StormYear")->text(), QStringLiteral("2023"));
+        QCOMPARE(heard.about(spin).size(), 3);
     }
 
     void hurricaneNameIsCleanedUpWhenLeft()

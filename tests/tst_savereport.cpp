@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStandardPaths>
@@ -101,9 +102,6 @@ private slots:
         saveAs(w);
         QCOMPARE(readBytes(path("saved.txt")), header + reply);
         QCOMPARE(harness->saveChooser.titles, QStringList{QStringLiteral("Save Report As")});
-        QCOMPARE(harness->saveChooser.suggested,
-                 QStringList{QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-                                 .filePath(QStringLiteral("Tornado Warnings.txt"))});
         QCOMPARE(w.statusText(), QStringLiteral("Report saved to ") + path("saved.txt"));
         QVERIFY(harness->prompter.texts(Box::Critical).isEmpty());
 
@@ -119,6 +117,40 @@ private slots:
         QCOMPARE(readBytes(path("link.txt")), QByteArray("Other\r\n"));
         QCOMPARE(readBytes(path("precious")), QByteArray("precious"));
         QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 3);
+    }
+
+    // The file dialog opens in the user's documents folder, named by the
+    // desktop's folder list or the usual one, and in the home folder where
+    // that folder does not exist; never in the program's own folder.
+    void opensInTheDocumentsFolderOrHome_data()
+    {
+        QTest::addColumn<QString>("listed");  // XDG_DOCUMENTS_DIR in user-dirs.dirs, or none
+        QTest::addColumn<QString>("made");    // the folder made under home, or none
+        QTest::addColumn<QString>("opensIn"); // under home
+        QTest::newRow("Documents") << QString() << "Documents" << "Documents";
+        QTest::newRow("no Documents") << QString() << QString() << QString();
+        QTest::newRow("the desktop's own") << "$HOME/Papers" << "Papers" << "Papers";
+        QTest::newRow("the desktop's own, missing") << "$HOME/Papers" << "Documents" << QString();
+    }
+    void opensInTheDocumentsFolderOrHome()
+    {
+        QFETCH(QString, listed);
+        QFETCH(QString, made);
+        QFETCH(QString, opensIn);
+        MainWindow &w = window();
+        const QByteArray oldHome = qgetenv("HOME");
+        const QTemporaryDir home;
+        qputenv("HOME", QFile::encodeName(home.path()));
+        if (!made.isEmpty())
+            QVERIFY(QDir(home.path()).mkdir(made));
+        if (!listed.isEmpty())
+            QVERIFY(writeBytes(settings->filePath(QStringLiteral("user-dirs.dirs")),
+                               "XDG_DOCUMENTS_DIR=\"" + listed.toUtf8() + "\"\n"));
+        saveAs(w);
+        qputenv("HOME", oldHome);
+        QCOMPARE(harness->saveChooser.suggested,
+                 QStringList{QDir(home.path()).filePath(opensIn.isEmpty() ? QStringLiteral("Tornado Warnings.txt")
+                                                                         : opensIn + "/Tornado Warnings.txt")});
     }
 
     void cancelWritesNothing()

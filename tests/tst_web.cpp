@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -248,6 +249,8 @@ private slots:
     void replyDelivered();
     void failureSavesNothing_data();
     void failureSavesNothing();
+    void certificateDatesInTheUsersLocale_data();
+    void certificateDatesInTheUsersLocale();
     void cancelDuringTlsHandshake();
     void replyLimitStopsFetch();
     void compressedBombIsStopped_data();
@@ -365,13 +368,16 @@ void WebTest::failureSavesNothing_data()
     QTest::addColumn<QStringList>("contains"); // what it holds
     QTest::addColumn<bool>("serverSawRequest");
 
-    QTest::newRow("404") << "https" << Port::Https << "no/such/report" << "HTTP Error: 404 Not Found" << QStringList()
+    // An HTTP error names the address that gave it.
+    QTest::newRow("404") << "https" << Port::Https << "no/such/report"
+                         << "HTTP Error: 404 Not Found at https://127.0.0.1:PORT/no/such/report" << QStringList()
                          << true;
-    QTest::newRow("404 over HTTP/1.1") << "http" << Port::Http << "no/such/report" << "HTTP Error: 404 Not Found"
+    QTest::newRow("404 over HTTP/1.1") << "http" << Port::Http << "no/such/report"
+                                       << "HTTP Error: 404 Not Found at http://127.0.0.1:PORT/no/such/report"
                                        << QStringList() << true;
     QTest::newRow("expired certificate")
         << "https" << Port::Expired << gif << QString()
-        << QStringList{"TLS Error: ", "the certificate of 127.0.0.1 expired on 2020-02-01"} << false;
+        << QStringList{"TLS Error: ", "the certificate of 127.0.0.1 expired on "} << false;
     QTest::newRow("certificate for another host")
         << "https" << Port::OtherHost << gif << QString()
         << QStringList{"TLS Error: ", "the certificate for other.example does not match host 127.0.0.1"} << false;
@@ -412,7 +418,7 @@ void WebTest::failureSavesNothing()
 
     const QString told = rig.view.status;
     if (!status.isEmpty())
-        QCOMPARE(told, status);
+        QCOMPARE(told, QString(status).replace(QLatin1String("PORT"), QString::number(number)));
     for (const QString &part : contains)
         QVERIFY2(told.contains(part), qPrintable(told));
     QCOMPARE(rig.view.criticals, QStringList{told});
@@ -433,6 +439,37 @@ void WebTest::failureSavesNothing()
     // Nor does a redirect from https to http.
     if (path.startsWith(QLatin1String("to-http/")))
         QCOMPARE(linesOf(*servers, servers->port(Port::Http)).size(), plainBefore);
+}
+
+// The dates of a refused certificate read as the user reads dates: in the
+// user's language and on the user's clock (here UTC), not as a time stamp.
+void WebTest::certificateDatesInTheUsersLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("expired");
+    QTest::newRow("English (United States)") << "en_US" << "expired on Saturday, February 1, 2020";
+    QTest::newRow("German") << "de_DE" << "expired on Samstag, 1. Februar 2020";
+    QTest::newRow("French") << "fr_FR" << "expired on samedi 1 f\u00e9vrier 2020";
+}
+
+void WebTest::certificateDatesInTheUsersLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, expired);
+    SKYVANE_REQUIRE_WEB_SERVERS(*servers);
+    const QLocale before;
+    const QByteArray zone = qgetenv("TZ");
+    QLocale::setDefault(QLocale(locale));
+    qputenv("TZ", "UTC");
+    Rig rig;
+    const bool ran = rig.run(Rig::image(url(QStringLiteral("https"), servers->port(Port::Expired), gif)));
+    QLocale::setDefault(before);
+    if (zone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zone);
+    QVERIFY(ran);
+    QCOMPARE(rig.view.status, QStringLiteral("TLS Error: the certificate of 127.0.0.1 ") + expired);
 }
 
 // A server that accepts and then says nothing: the request waits in the TLS

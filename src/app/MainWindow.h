@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Prompter.h"
 #include "platform/SettingsStore.h"
 #include "platform/Twips.h"
 #include "reports/Choices.h"
@@ -102,6 +103,7 @@ private:
     QStringList tabCaptions() const;
 
     void layoutOutput();
+    void showInBox(Prompter::Kind kind, const QString &text);
     void printReport();
     void help();
     void about();

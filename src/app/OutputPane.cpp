@@ -855,6 +855,12 @@ void OutputPane::ensureVisible(qsizetype offset)
     viewport()->update();
 }
 
+void OutputPane::ensureVisible(qsizetype start, qsizetype end)
+{
+    ensureVisible(std::max(start, end - 1));
+    ensureVisible(start);
+}
+
 qsizetype OutputPane::moveByRows(qsizetype offset, qint64 rows)
 {
     if (m_wantedColumn < 0)

@@ -63,6 +63,9 @@ public:
     // line end, or one row of a wrapped line (a whole line until it is laid out).
     void rowSpan(qsizetype offset, qsizetype *start, qsizetype *end) const;
     void ensureVisible(qsizetype offset);
+    // Scrolls the bytes [start, end) into view: all of them where they fit,
+    // else their start.
+    void ensureVisible(qsizetype start, qsizetype end);
     // The ranges [start, end) to mark among the bytes [from, to) (found
     // text), asked for each row on screen whenever it is drawn.
     using Marks = std::function<QList<std::pair<qsizetype, qsizetype>>(qsizetype from, qsizetype to)>;

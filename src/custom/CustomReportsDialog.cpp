@@ -4,7 +4,6 @@
 #include "DialogLook.h"
 #include "LinkListWidget.h"
 #include "reports/NumberText.h"
-#include "platform/ProgramEnd.h"
 #include "platform/Prompter.h"
 
 #include <QCloseEvent>
@@ -80,10 +79,24 @@ void CustomReportsDialog::showModal()
     show();
     raise();
     activateWindow();
+    focusCurrentReport();
     QEventLoop wait;
     m_waits.append(&wait);
     wait.exec(QEventLoop::DialogExec);
     m_waits.removeOne(&wait);
+}
+
+// The list takes the focus at the current report, where Up and Down move
+// from and which a reader says; the selection stays as it is.
+void CustomReportsDialog::focusCurrentReport()
+{
+    int position = m_list->selectedPosition();
+    if (position < 0) {
+        const CustomSelection &selection = customSelection();
+        if (selection.hasLink(selection.CurrentLinkIndex))
+            position = selection.CurrentLinkIndex - 1;
+    }
+    m_list->focusAt(position);
 }
 
 void CustomReportsDialog::setVisible(bool visible)
@@ -190,19 +203,23 @@ bool CustomReportsDialog::written(const QString &problem)
 
 void CustomReportsDialog::ok()
 {
-    const int p = m_list->selectedPosition();
-    written(m_store.SaveCurrentIndex(p));
-    m_store.MakeLinkCurrent(p);
+    keepSelection();
     hide();
 }
 
+// The close box keeps the selection as OK does and closes only this
+// dialog: the program and the choices of this run go on.
 void CustomReportsDialog::closeEvent(QCloseEvent *event)
+{
+    keepSelection();
+    event->accept();
+}
+
+void CustomReportsDialog::keepSelection()
 {
     const int p = m_list->selectedPosition();
     written(m_store.SaveCurrentIndex(p));
     m_store.MakeLinkCurrent(p);
-    m_platform.programEnd->endNow(0);
-    event->accept();
 }
 
 } // namespace skyvane

@@ -153,7 +153,7 @@ void NetworkSession::onFinished()
     // Qt has followed every redirect it could: a 3xx left (304 Not Modified,
     // one without a usable Location) ends the fetch like any other status.
     if (const int status = statusOf(m_reply); status >= 300 && status < 400) {
-        finish(httpProblem(status, reasonOf(m_reply)));
+        finish(httpProblem(status, reasonOf(m_reply), m_reply->url()));
         return;
     }
     if (!statusAccepted() || !codingKnown())
@@ -224,7 +224,7 @@ bool NetworkSession::statusAccepted()
         return false;
     }
     if (!keepProblemBody())
-        finish(httpProblem(status, reasonOf(m_reply)));
+        finish(httpProblem(status, reasonOf(m_reply), m_reply->url()));
     return false;
 }
 
@@ -259,7 +259,8 @@ QString NetworkSession::problemOf(QNetworkReply *reply) const
     if (status != 0 && (status < 200 || status >= 300)) {
         const QString reason = reasonOf(reply).isEmpty() ? standardReason(status) : reasonOf(reply);
         const QString details = problemDetails(problemBodyOf(m_problemBody, reply), reason);
-        return httpProblem(status, reasonOf(reply)) + (details.isEmpty() ? QString() : QStringLiteral(": ") + details);
+        return httpProblem(status, reasonOf(reply), reply->url())
+               + (details.isEmpty() ? QString() : QStringLiteral(": ") + details);
     }
     // A proxy setting that names no proxy is the cause, not what Qt tried
     // without it.
