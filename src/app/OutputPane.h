@@ -40,7 +40,6 @@ public:
     const PaneText &content() const { return m_text; }
     qsizetype size() const { return m_text.size(); }
     qsizetype caretPosition() const { return m_caret; }
-    qsizetype anchorPosition() const { return m_anchor; }
     qsizetype selectionStart() const { return std::min(m_caret, m_anchor); }
     qsizetype selectionEnd() const { return std::max(m_caret, m_anchor); }
     QByteArray selectedBytes() const;

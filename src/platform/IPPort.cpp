@@ -441,19 +441,9 @@ void IPPort::setRemoteHost(const QString &host)
     d->host = host;
 }
 
-QString IPPort::remoteHost() const
-{
-    return d->host;
-}
-
 void IPPort::setRemotePort(qint64 port)
 {
     d->port = port;
-}
-
-qint64 IPPort::remotePort() const
-{
-    return d->port;
 }
 
 void IPPort::setConnected(bool connected)

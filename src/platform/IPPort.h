@@ -27,10 +27,8 @@ public:
     ~IPPort() override;
 
     void setRemoteHost(const QString &host);
-    QString remoteHost() const;
     // Any number is taken; one outside 0..65535 fails the next open.
     void setRemotePort(qint64 port);
-    qint64 remotePort() const;
 
     // true starts connecting without waiting; false closes quietly.
     void setConnected(bool connected);

@@ -76,8 +76,6 @@ public:
     bool customRequest() const { return m_customRequest; }
     const QByteArray &buffer() const { return m_buffer; }
     QString fileName() const { return m_fileName; }
-    QString stormName() const { return m_stormName; }
-    QString stormYearText() const { return m_stormYearText; }
 
 signals:
     // Every end of a request: delivery, failure, cancel, refusal.
