@@ -2,7 +2,7 @@
 #include "Files.h"
 #include "WindowHarness.h"
 #include "save/ReportSaver.h"
-#include "transfer/TransferView.h"
+#include "save/SaveView.h"
 
 #include <QAction>
 #include <QDir>
@@ -29,18 +29,12 @@ const char replyBytes[] = "First line\r\nlone CR\rlone LF\n\xe9t\xe9 \xa0\xff\x8
 const QByteArray reply(replyBytes, sizeof replyBytes - 1);
 
 // The status text and critical boxes, without a window.
-class RecordingView : public TransferView {
+class RecordingView : public SaveView {
 public:
     QStringList status;
     QStringList critical;
-    void setBusy(bool) override {}
     void setStatusText(const QString &text) override { status << text; }
     void showCritical(const QString &text) override { critical << text; }
-    QByteArray paneText() const override { return {}; }
-    void setPaneText(const QByteArray &) override {}
-    void placeCaretAfterFirstCharacter() override {}
-    void focusChoice(ChoiceBox) override {}
-    void showProgress(std::optional<qint64>) override {}
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/Twips.h"
 #include "reports/Choices.h"
 #include "reports/Servers.h"
+#include "save/SaveView.h"
 #include "transfer/TransferView.h"
 
 #include <QMainWindow>
@@ -41,7 +42,7 @@ struct Platform;
 // The main window: five tabs of report choices, Get Report and Print, the
 // text pane and the status bar. It wires the subsystems together and holds
 // none of their rules.
-class MainWindow : public QMainWindow, public Choices, public TransferView {
+class MainWindow : public QMainWindow, public Choices, public TransferView, public SaveView {
     Q_OBJECT
 public:
     explicit MainWindow(const Platform &platform, QWidget *parent = nullptr);
@@ -68,7 +69,7 @@ public:
     QString stormYear() const override;
     CustomChoice customReport() const override;
 
-    // TransferView
+    // TransferView and SaveView
     void setBusy(bool busy) override;
     void setStatusText(const QString &text) override;
     void showCritical(const QString &text) override;

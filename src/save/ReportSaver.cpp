@@ -1,8 +1,8 @@
 #include "ReportSaver.h"
 
+#include "SaveView.h"
 #include "platform/SaveChooser.h"
 #include "platform/WholeFile.h"
-#include "transfer/TransferView.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,7 +18,7 @@ bool isControl(uchar byte) { return byte < 0x20 || (byte >= 0x7f && byte < 0xa0)
 
 } // namespace
 
-ReportSaver::ReportSaver(SaveChooser *chooser, TransferView &view) : m_chooser(chooser), m_view(view) {}
+ReportSaver::ReportSaver(SaveChooser *chooser, SaveView &view) : m_chooser(chooser), m_view(view) {}
 
 QString ReportSaver::defaultFileName(const QByteArray &text)
 {

@@ -9,7 +9,7 @@ class QWidget;
 namespace skyvane {
 
 class SaveChooser;
-class TransferView;
+class SaveView;
 
 // Save Report As: suggests a file named after the report's header line in
 // the user's documents folder, lets the person pick the file, and writes
@@ -18,7 +18,7 @@ class TransferView;
 // and the status text and a critical box say so.
 class ReportSaver {
 public:
-    ReportSaver(SaveChooser *chooser, TransferView &view);
+    ReportSaver(SaveChooser *chooser, SaveView &view);
 
     // pieces: the pane's bytes, in the pieces it keeps them in.
     void save(QWidget *parent, const QList<QByteArray> &pieces);
@@ -32,7 +32,7 @@ public:
 
 private:
     SaveChooser *m_chooser;
-    TransferView &m_view;
+    SaveView &m_view;
 };
 
 } // namespace skyvane
