@@ -1,7 +1,9 @@
 #pragma once
 
 // What the benchmarks share: the event-loop watch, and a figure told as
-// its median with the smallest and the largest of the rounds.
+// its median with the smallest and the largest of the rounds. The figures
+// alone (Spread, spreadOf) need no Qt library linked: the start-up timer,
+// which links none, takes them from here too.
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -80,13 +82,14 @@ struct Spread {
     bool any = false;
 };
 
-inline Spread spreadOf(QList<double> values)
+// values: a QList<double> or a std::vector<double>.
+template <typename Values> Spread spreadOf(Values values)
 {
     Spread s;
-    if (values.isEmpty())
+    if (values.empty())
         return s;
     std::sort(values.begin(), values.end());
-    const qsizetype n = values.size();
+    const auto n = values.size();
     s.median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
     s.min = values.front();
     s.max = values.back();

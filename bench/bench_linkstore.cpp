@@ -8,6 +8,7 @@
 // file byte for byte); each figure is the median (smallest..largest) in
 // wall-clock and processor time. Prints tables; asserts nothing.
 #include "BenchFigures.h"
+#include "Files.h"
 #include "custom/CustomSelection.h"
 #include "custom/LinkList.h"
 #include "custom/LinkListWidget.h"
@@ -115,12 +116,6 @@ bool putFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // One deletion of the first entry from a freshly written file, after a
 // load as the dialog makes it; nothing when the result is not the
 // expected file and list.
@@ -135,7 +130,7 @@ std::optional<Times> deleteTime(const Platform &platform, const QByteArray &befo
     store.LoadLinks();
     QString problem;
     const Times times = timed([&] { problem = store.DeleteLink(0); });
-    if (!problem.isEmpty() || list.itemCount() != listedAfter || fileBytes(platform.iniPath()) != after)
+    if (!problem.isEmpty() || list.itemCount() != listedAfter || test::readBytes(platform.iniPath()) != after)
         return std::nullopt;
     return times;
 }
@@ -198,7 +193,7 @@ int main(int argc, char **argv)
             Times times{};
             if (load == ReadOnly) {
                 QByteArray bytes;
-                times = timed([&] { bytes = fileBytes(platforms.at(i).iniPath()); });
+                times = timed([&] { bytes = test::readBytes(platforms.at(i).iniPath()); });
                 if (bytes != before.at(i))
                     listed = -1;
             } else if (load == Store) {

@@ -11,6 +11,8 @@
 //   bench_startup [rounds [skyvane]]   default 21 rounds after one warm-up
 //                                      round, the skyvane of this build
 
+#include "BenchFigures.h"
+
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -182,13 +184,6 @@ Start timeStart(MapWatch &watch, const char *program, const std::string &display
     return {mapped - start, cpu};
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -229,17 +224,22 @@ int main(int argc, char *argv[])
         paired.push_back(times[0][i] / times[1][i]);
         pairedCpu.push_back(cpu[0][i] / cpu[1][i]);
     }
-    const auto low = [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); };
-    const auto high = [](const std::vector<double> &v) { return *std::max_element(v.begin(), v.end()); };
+    using skyvane::bench::Spread;
+    using skyvane::bench::spreadOf;
     std::printf("start to MapNotify, %d interleaved rounds under Xvfb: median (min..max)\n", rounds);
     std::printf("  %-22s %-26s %s\n", "", "wall ms", "CPU ms to the map");
     const char *names[2] = {"skyvane", "bare window"};
-    for (int k = 0; k < 2; ++k)
-        std::printf("  %-22s %6.1f (%5.1f..%6.1f)      %6.1f (%5.1f..%6.1f)\n", names[k], median(times[k]),
-                    low(times[k]), high(times[k]), median(cpu[k]), low(cpu[k]), high(cpu[k]));
-    std::printf("  %-22s %6.3f                     %6.3f\n", "ratio of the medians", median(times[0]) / median(times[1]),
-                median(cpu[0]) / median(cpu[1]));
+    Spread wall[2], used[2];
+    for (int k = 0; k < 2; ++k) {
+        wall[k] = spreadOf(times[k]);
+        used[k] = spreadOf(cpu[k]);
+        std::printf("  %-22s %6.1f (%5.1f..%6.1f)      %6.1f (%5.1f..%6.1f)\n", names[k], wall[k].median,
+                    wall[k].min, wall[k].max, used[k].median, used[k].min, used[k].max);
+    }
+    std::printf("  %-22s %6.3f                     %6.3f\n", "ratio of the medians", wall[0].median / wall[1].median,
+                used[0].median / used[1].median);
+    const Spread pairs = spreadOf(paired), pairsCpu = spreadOf(pairedCpu);
     std::printf("  %-22s %6.3f (%5.3f..%5.3f)      %6.3f (%5.3f..%5.3f)   target 1.05\n", "ratio round by round",
-                median(paired), low(paired), high(paired), median(pairedCpu), low(pairedCpu), high(pairedCpu));
+                pairs.median, pairs.min, pairs.max, pairsCpu.median, pairsCpu.min, pairsCpu.max);
     return 0;
 }

@@ -218,7 +218,7 @@ private slots:
         QByteArray expected = reply;
         expected.replace("\n", "\r\n"); // an LF-only reply: every line gets CR LF
         QCOMPARE(w.paneText(), expected);
-        QVERIFY(harness->launcher.starts.isEmpty());
+        QVERIFY(harness->launcher.calls.isEmpty());
         expectIdle(w);
     }
 
@@ -231,8 +231,8 @@ private slots:
         const QByteArray reply = TestServers::fixture(QStringLiteral("http/maps/hurricane/1996/FRAN/track.dat"));
         QCOMPARE(w.paneText(), delivery::trackPaneText(reply));
         QCOMPARE(readBytes(harness->programFolder() + QStringLiteral("/Fran.dat")), w.paneText() + "\r\n");
-        QCOMPARE(harness->launcher.starts.size(), 1);
-        const RecordingLauncher::Start &run = harness->launcher.starts.first();
+        QCOMPARE(harness->launcher.calls.size(), 1);
+        const RecordingLauncher::Call &run = harness->launcher.calls.first();
         QCOMPARE(run.program, QDir(harness->programFolder()).absoluteFilePath(QStringLiteral("dataconv.exe")));
         QCOMPARE(run.arguments, (QStringList{"Fran.dat", "Fran.'96"}));
         QCOMPARE(QDir(run.workingDirectory).canonicalPath(), QDir(harness->programFolder()).canonicalPath());
@@ -335,7 +335,7 @@ private slots:
         getReport(w);
         QCOMPARE(servers->lastRequest(Server::Gopher), QByteArray("maps/radar\n"));
         QCOMPARE(readBytes(gif), TestServers::fixture(QStringLiteral("gopher/maps/radar")) + "\r\n");
-        QCOMPARE(harness->launcher.starts.last().document, gif);
+        QCOMPARE(harness->launcher.calls.last().document, gif);
         QCOMPARE(w.paneText(), QByteArray("Radar\r\n"));
         expectIdle(w);
 
@@ -345,8 +345,8 @@ private slots:
         getReport(w);
         QCOMPARE(servers->lastRequest(Server::Http), QByteArray("GET /maps/current.gif\n"));
         QCOMPARE(readBytes(gif), TestServers::fixture(QStringLiteral("http/maps/current.gif")) + "\r\n");
-        QCOMPARE(harness->launcher.starts.last().program, QStringLiteral("/opt/my viewer/show"));
-        QCOMPARE(harness->launcher.starts.last().arguments, (QStringList{"--fit", gif}));
+        QCOMPARE(harness->launcher.calls.last().program, QStringLiteral("/opt/my viewer/show"));
+        QCOMPARE(harness->launcher.calls.last().arguments, (QStringList{"--fit", gif}));
         expectIdle(w);
     }
 
@@ -388,7 +388,7 @@ private slots:
         if (linkType % 2 == 0) {
             const QString gif = QDir(harness->programFolder()).absoluteFilePath(QStringLiteral("Custom.gif"));
             QCOMPARE(readBytes(gif), reply + "\r\n");
-            QCOMPARE(harness->launcher.starts.last().document, gif);
+            QCOMPARE(harness->launcher.calls.last().document, gif);
             QCOMPARE(w.paneText(), QByteArray("Address\r\n"));
         } else {
             QCOMPARE(w.paneText(), "Address\r\n" + reply);
@@ -429,7 +429,7 @@ private slots:
         QCOMPARE(w.statusText(), refusal);
         QCOMPARE(harness->prompter.texts(ScriptedPrompter::Box::Critical), QStringList{refusal});
         QVERIFY(!QFileInfo::exists(harness->programFolder() + QStringLiteral("/Custom.gif")));
-        QVERIFY(harness->launcher.starts.isEmpty());
+        QVERIFY(harness->launcher.calls.isEmpty());
         QTest::qWait(50);
         QCOMPARE(servers->requestsSeen(Server::Gopher).size(), before);
         expectIdle(w);
@@ -498,7 +498,7 @@ private slots:
         getReport(w);
         QCOMPARE(servers->lastRequest(Server::Gopher), QByteArray("0/Severe/Tornado_Warnings\n"));
         QCOMPARE(w.paneText(), "Tornado Warnings\r\n" + TestServers::fixture(QStringLiteral("gopher/0/Severe/Tornado_Warnings")));
-        QVERIFY(harness->launcher.starts.isEmpty());
+        QVERIFY(harness->launcher.calls.isEmpty());
         expectIdle(w);
     }
 

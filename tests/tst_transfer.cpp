@@ -1,16 +1,15 @@
 #include "DiskFaults.h"
+#include "Fakes.h"
 #include "FaultServer.h"
 #include "Files.h"
 #include "LoopbackListener.h"
 #include "MemoryLimit.h"
+#include "RecordingView.h"
 #include "platform/IPPort.h"
-#include "platform/Launcher.h"
 #include "platform/Platform.h"
-#include "platform/ProgramEnd.h"
 #include "platform/Prompter.h"
 #include "transfer/ReportTransfer.h"
 #include "transfer/ResultDelivery.h"
-#include "transfer/TransferView.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,82 +26,12 @@
 
 using namespace skyvane;
 using skyvane::test::FaultServer;
+using skyvane::test::RecordingLauncher;
+using skyvane::test::RecordingView;
+using skyvane::test::readBytes;
 using Behaviour = FaultServer::Behaviour;
 
 namespace {
-
-// The main window as the transfer sees it: records every call in order and
-// keeps the pane's bytes.
-class RecordingView : public TransferView {
-public:
-    QStringList log;
-    QByteArray pane;
-    int paneSets = 0;
-    bool busy = false;
-    QString status;
-    QStringList criticals;
-    QList<std::optional<qint64>> progress;
-
-    void setBusy(bool on) override
-    {
-        busy = on;
-        log << (on ? QStringLiteral("busy") : QStringLiteral("idle"));
-    }
-    void setStatusText(const QString &text) override
-    {
-        status = text;
-        log << QStringLiteral("status:") + text;
-    }
-    void showCritical(const QString &text) override
-    {
-        criticals << text;
-        log << QStringLiteral("critical:") + text;
-    }
-    QByteArray paneText() const override { return pane; }
-    void setPaneText(const QByteArray &text) override
-    {
-        pane = text;
-        ++paneSets;
-        log << QStringLiteral("pane");
-    }
-    void placeCaretAfterFirstCharacter() override { log << QStringLiteral("caret"); }
-    void focusChoice(ChoiceBox box) override
-    {
-        static const char *const names[] = {"HurricaneName", "StormYear", "State", "City"};
-        log << QStringLiteral("focus ") + QLatin1String(names[int(box)]);
-    }
-    void showProgress(std::optional<qint64> bytes) override { progress << bytes; }
-};
-
-class RecordingLauncher : public Launcher {
-public:
-    struct Call {
-        QString kind; // "open" or "start"
-        QString program;
-        QStringList arguments;
-        QString workingDirectory;
-    };
-    QList<Call> calls;
-    QString failure; // answered to every call
-
-    QString openDocument(const QString &path) override
-    {
-        calls << Call{QStringLiteral("open"), path, {}, {}};
-        return failure;
-    }
-    QString startProgram(const QString &program, const QStringList &arguments,
-                         const QString &workingDirectory) override
-    {
-        calls << Call{QStringLiteral("start"), program, arguments, workingDirectory};
-        return failure;
-    }
-};
-
-class RecordingEnd : public ProgramEnd {
-public:
-    QList<int> codes;
-    void endNow(int exitCode) override { codes << exitCode; }
-};
 
 class InputPrompter : public Prompter {
 public:
@@ -123,7 +52,7 @@ struct Rig {
     QTemporaryDir folder;
     RecordingView view;
     RecordingLauncher launcher;
-    RecordingEnd end;
+    test::RecordingProgramEnd end;
     InputPrompter prompter;
     FaultServer server;
     IPPort port;
@@ -206,14 +135,6 @@ struct Rig {
             && !transfer->imageFile() && !transfer->customRequest();
     }
 };
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return file.readAll();
-}
 
 quint16 closedPort()
 {
@@ -388,7 +309,7 @@ void TransferTest::cancelWhileReceivingDeliversNothing()
     QVERIFY(rig.launcher.calls.isEmpty());
     // Only a whole reply is ever written: the last report's file stays.
     if (!request.fileName.isEmpty())
-        QCOMPARE(fileBytes(rig.path(request.fileName)), old);
+        QCOMPARE(readBytes(rig.path(request.fileName)), old);
 }
 
 void TransferTest::connectErrorEndsRequestAndLeavesNothingBehind()
@@ -406,7 +327,7 @@ void TransferTest::connectErrorEndsRequestAndLeavesNothingBehind()
             < rig.view.log.lastIndexOf(QStringLiteral("idle")));
     QVERIFY(rig.idleAndClear());
     QCOMPARE(rig.view.pane, QByteArray("Radar\r\n"));
-    QCOMPARE(fileBytes(rig.path(QStringLiteral("Custom.gif"))), QByteArray("<missing>"));
+    QCOMPARE(readBytes(rig.path(QStringLiteral("Custom.gif"))), QByteArray("<missing>"));
 
     // The next built-in report goes to its own server and is shown as text.
     rig.server.setReply("fresh reply");
@@ -436,7 +357,7 @@ void TransferTest::disconnectErrorAfterReply()
 
     if (image) {
         QVERIFY(rig.view.criticals.isEmpty());
-        QCOMPARE(fileBytes(rig.path(QStringLiteral("Custom.gif"))), QByteArray("abc\r\n"));
+        QCOMPARE(readBytes(rig.path(QStringLiteral("Custom.gif"))), QByteArray("abc\r\n"));
         QCOMPARE(rig.launcher.calls.size(), 1);
         return;
     }
@@ -491,7 +412,7 @@ void TransferTest::stormTrackSavedAndConverted()
     QVERIFY(rig.run(rig.storm(name, year, fileName)));
 
     QCOMPARE(rig.view.pane, QByteArray("a\r\nb\r\n"));
-    QCOMPARE(fileBytes(rig.path(fileName)), QByteArray("a\r\nb\r\n\r\n"));
+    QCOMPARE(readBytes(rig.path(fileName)), QByteArray("a\r\nb\r\n\r\n"));
     QCOMPARE(rig.launcher.calls.size(), 1);
     const RecordingLauncher::Call call = rig.launcher.calls.first();
     QCOMPARE(call.kind, QStringLiteral("start"));
@@ -533,7 +454,7 @@ void TransferTest::largeTrackDeliveredWholeOrNotAtAll()
         QVERIFY(rig.transfer->busy());
         QVERIFY(rig.view.busy);
         QCOMPARE(rig.view.pane, header);
-        QCOMPARE(fileBytes(trackFile), QByteArray("<missing>"));
+        QCOMPARE(readBytes(trackFile), QByteArray("<missing>"));
         QVERIFY(rig.launcher.calls.isEmpty());
         QCOMPARE(rig.ended->count(), 0);
         if (interruption == QLatin1String("cancel"))
@@ -549,7 +470,7 @@ void TransferTest::largeTrackDeliveredWholeOrNotAtAll()
     if (interruption.isEmpty()) {
         const QByteArray pane = delivery::trackPaneText(reply);
         QCOMPARE(rig.view.pane, pane);
-        QCOMPARE(fileBytes(trackFile), pane + "\r\n");
+        QCOMPARE(readBytes(trackFile), pane + "\r\n");
         QCOMPARE(rig.launcher.calls.size(), 1);
         QVERIFY(rig.view.criticals.isEmpty());
         QVERIFY(rig.idleAndClear());
@@ -558,7 +479,7 @@ void TransferTest::largeTrackDeliveredWholeOrNotAtAll()
     }
     QTest::qWait(50); // no slice of the dropped conversion comes after
     QCOMPARE(rig.view.pane, header);
-    QCOMPARE(fileBytes(trackFile), QByteArray("<missing>"));
+    QCOMPARE(readBytes(trackFile), QByteArray("<missing>"));
     QVERIFY(rig.launcher.calls.isEmpty());
     QVERIFY(rig.view.criticals.isEmpty());
     if (interruption == QLatin1String("close"))
@@ -610,7 +531,7 @@ void TransferTest::imageSavedAndViewed()
     QVERIFY(rig.run(rig.image()));
 
     const QString image = rig.path(QStringLiteral("Custom.gif"));
-    QCOMPARE(fileBytes(image), reply + "\r\n");
+    QCOMPARE(readBytes(image), reply + "\r\n");
     QCOMPARE(rig.view.pane, QByteArray("Radar\r\n"));
     QCOMPARE(rig.view.status, QStringLiteral("Radar"));
     QVERIFY(rig.view.criticals.isEmpty());
@@ -628,7 +549,7 @@ void TransferTest::imageSavedAndViewed()
     const RecordingLauncher::Call call = rig.launcher.calls.first();
     QCOMPARE(call.kind, kind);
     if (kind == QLatin1String("open")) {
-        QCOMPARE(call.program, image);
+        QCOMPARE(call.document, image);
     } else {
         QCOMPARE(call.program, program);
         QCOMPARE(call.arguments, arguments << image);
@@ -667,7 +588,7 @@ void TransferTest::deliveryProblemsToldInStatusBar()
     for (const QString &words : std::as_const(advice))
         QVERIFY2(rig.view.status.contains(words), qPrintable(rig.view.status));
     QVERIFY(rig.idleAndClear());
-    QVERIFY(rig.end.codes.isEmpty());
+    QVERIFY(rig.end.ends.isEmpty());
     QVERIFY(rig.view.criticals.isEmpty());
 
     // The window is ready for the next request.
@@ -691,7 +612,7 @@ void TransferTest::missingConverterNamesEveryPlaceLooked()
     QVERIFY(rig.run(rig.storm(QStringLiteral("Fran"), QStringLiteral("96"), QStringLiteral("Fran.dat"))));
     QCOMPARE(rig.view.status, QStringLiteral("Converter Error: no dataconv.exe in %1 or %2: put it in one of these folders")
                                   .arg(data, program));
-    QCOMPARE(fileBytes(QDir(data).filePath(QStringLiteral("Fran.dat"))), QByteArray("a\r\n\r\n"));
+    QCOMPARE(readBytes(QDir(data).filePath(QStringLiteral("Fran.dat"))), QByteArray("a\r\n\r\n"));
 
     // Put in the data folder while the program runs: found and started.
     QVERIFY(test::writeBytes(QDir(data).filePath(QStringLiteral("dataconv.exe")), "#!/bin/sh\n"));
@@ -730,8 +651,8 @@ void TransferTest::outputFileCutShortLeavesTheOldOne()
         if (!test::writeBytes(file, old) || !rig.run(request))
             return false;
         const QString expected = QStringLiteral("File Error: cannot write %1: File too large").arg(file);
-        if (rig.view.status != expected || fileBytes(file) != old || !rig.launcher.calls.isEmpty()
-            || !rig.idleAndClear() || !rig.view.criticals.isEmpty() || !rig.end.codes.isEmpty()) {
+        if (rig.view.status != expected || readBytes(file) != old || !rig.launcher.calls.isEmpty()
+            || !rig.idleAndClear() || !rig.view.criticals.isEmpty() || !rig.end.ends.isEmpty()) {
             qWarning("status \"%s\", %lld starts", qPrintable(rig.view.status), qlonglong(rig.launcher.calls.size()));
             return false;
         }
@@ -764,11 +685,11 @@ void TransferTest::outputFilesNeverFollowLinks()
     QVERIFY(QFile::link(photo, file));
     QVERIFY(rig.run(request));
 
-    QCOMPARE(fileBytes(photo), photoBytes);
+    QCOMPARE(readBytes(photo), photoBytes);
     QVERIFY(!QFileInfo(file).isSymLink());
     const QByteArray written = kind == QLatin1String("image") ? QByteArray("GIF89a\nreply\n\r\n")
                                                               : QByteArray("GIF89a\r\nreply\r\n\r\n");
-    QCOMPARE(fileBytes(file), written);
+    QCOMPARE(readBytes(file), written);
     QCOMPARE(rig.launcher.calls.size(), 1);
     QCOMPARE(rig.view.status, request.statusText);
 }
@@ -808,7 +729,7 @@ void TransferTest::getDataFailureEndsProgram()
         QVERIFY(QDir(rig.folder.path()).mkdir(QStringLiteral("Custom.gif"))); // a folder is in the way
     QVERIFY(rig.run(rig.image()));
 
-    QCOMPARE(rig.end.codes.size(), 1);
+    QCOMPARE(rig.end.ends.size(), 1);
     QVERIFY2(rig.view.status.startsWith(QStringLiteral("GetData Error: ")), qPrintable(rig.view.status));
     QVERIFY2(rig.view.status.contains(description), qPrintable(rig.view.status));
     QCOMPARE(rig.view.criticals, QStringList{rig.view.status});

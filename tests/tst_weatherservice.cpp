@@ -5,6 +5,7 @@
 // window.
 #include "Fakes.h"
 #include "PlainChoices.h"
+#include "RecordingView.h"
 #include "ScriptedPrompter.h"
 #include "WeatherService.h"
 #include "WindowHarness.h"
@@ -12,7 +13,6 @@
 #include "platform/IPPort.h"
 #include "platform/Platform.h"
 #include "transfer/ReportTransfer.h"
-#include "transfer/TransferView.h"
 #include "web/ModuleWebFetch.h"
 
 #include <QComboBox>
@@ -30,29 +30,11 @@ namespace {
 
 const QString nws = QStringLiteral(" from the National Weather Service");
 
-class RecordingView : public TransferView {
-public:
-    QByteArray pane;
-    bool busy = false;
-    QString status;
-    QStringList criticals;
-    QList<std::optional<qint64>> progress;
-
-    void setBusy(bool on) override { busy = on; }
-    void setStatusText(const QString &text) override { status = text; }
-    void showCritical(const QString &text) override { criticals << text; }
-    QByteArray paneText() const override { return pane; }
-    void setPaneText(const QByteArray &text) override { pane = text; }
-    void placeCaretAfterFirstCharacter() override {}
-    void focusChoice(ChoiceBox) override {}
-    void showProgress(std::optional<qint64> bytes) override { progress << bytes; }
-};
-
 // The transfer with the web module loaded from the build, asking the
 // service at `address` for the choices given.
 struct Rig {
     QTemporaryDir folder;
-    RecordingView view;
+    test::RecordingView view;
     test::RecordingLauncher launcher;
     test::RecordingProgramEnd end;
     test::ScriptedPrompter prompter;

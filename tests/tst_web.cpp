@@ -5,6 +5,7 @@
 #include "Files.h"
 #include "LoopbackListener.h"
 #include "ProxyRelay.h"
+#include "RecordingView.h"
 #include "ScriptedPrompter.h"
 #include "TestServers.h"
 #include "WebServers.h"
@@ -12,7 +13,6 @@
 #include "platform/IPPort.h"
 #include "platform/Platform.h"
 #include "transfer/ReportTransfer.h"
-#include "transfer/TransferView.h"
 #include "web/ModuleWebFetch.h"
 
 #include <QDir>
@@ -37,30 +37,11 @@ namespace {
 const QString tornado = QStringLiteral("0/Severe/Tornado_Warnings");
 const QString gif = QStringLiteral("maps/current.gif");
 
-// The window as the transfer sees it.
-class RecordingView : public TransferView {
-public:
-    QByteArray pane;
-    bool busy = false;
-    QString status;
-    QStringList criticals;
-    QList<std::optional<qint64>> progress;
-
-    void setBusy(bool on) override { busy = on; }
-    void setStatusText(const QString &text) override { status = text; }
-    void showCritical(const QString &text) override { criticals << text; }
-    QByteArray paneText() const override { return pane; }
-    void setPaneText(const QByteArray &text) override { pane = text; }
-    void placeCaretAfterFirstCharacter() override {}
-    void focusChoice(ChoiceBox) override {}
-    void showProgress(std::optional<qint64> bytes) override { progress << bytes; }
-};
-
 // One transfer with the web module loaded from the build, the program's
 // folder in a temporary directory.
 struct Rig {
     QTemporaryDir folder;
-    RecordingView view;
+    test::RecordingView view;
     test::RecordingLauncher launcher;
     test::RecordingProgramEnd end;
     test::ScriptedPrompter prompter;
@@ -127,12 +108,6 @@ QUrl url(const QString &scheme, quint16 port, const QString &path, const QString
     url.setPort(port);
     url.setPath(QLatin1Char('/') + path);
     return url;
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 // The access log's lines for one server port.
@@ -340,9 +315,9 @@ void WebTest::replyDelivered()
     const QByteArray body = test::TestServers::fixture(fixture);
     QVERIFY(!body.isEmpty());
     if (image) {
-        QCOMPARE(fileBytes(rig.customGif()), body + "\r\n");
-        QCOMPARE(rig.launcher.starts.size(), 1);
-        QCOMPARE(rig.launcher.starts.first().document, rig.customGif());
+        QCOMPARE(test::readBytes(rig.customGif()), body + "\r\n");
+        QCOMPARE(rig.launcher.calls.size(), 1);
+        QCOMPARE(rig.launcher.calls.first().document, rig.customGif());
         QCOMPARE(rig.view.pane, QByteArray("Web Report\r\n"));
     } else {
         QCOMPARE(rig.view.pane, "Web Report\r\n" + body);
@@ -425,12 +400,12 @@ void WebTest::failureSavesNothing()
     QVERIFY(rig.idle());
     QCOMPARE(rig.view.pane, QByteArray("Web Report\r\n"));
     QVERIFY(!QFile::exists(rig.customGif()));
-    QVERIFY(rig.launcher.starts.isEmpty());
+    QVERIFY(rig.launcher.calls.isEmpty());
     // The next request works.
     const qsizetype goodBefore = linesOf(*servers, servers->port(Port::Https)).size();
     QVERIFY(rig.run(Rig::image(url(QStringLiteral("https"), servers->port(Port::Https), gif))));
     QVERIFY2(rig.view.criticals.isEmpty(), qPrintable(rig.view.criticals.join(u'\n')));
-    QCOMPARE(fileBytes(rig.customGif()), test::TestServers::fixture("http/" + gif) + "\r\n");
+    QCOMPARE(test::readBytes(rig.customGif()), test::TestServers::fixture("http/" + gif) + "\r\n");
 
     // Once nginx has logged that one, it has logged the failed one too. A
     // refused certificate ends the handshake: no request reaches the server.

@@ -14,27 +14,29 @@
 
 namespace skyvane::test {
 
-// Records what would have been started; answers `failure` (empty: success).
+// Records what would have been opened or started, in order; answers
+// `failure` to every call (empty: success).
 class RecordingLauncher : public Launcher {
 public:
-    struct Start {
+    struct Call {
+        QString kind;    // "open" or "start"
         QString program; // empty for an opened document
         QStringList arguments;
         QString workingDirectory;
-        QString document;
+        QString document; // empty for a started program
     };
-    QList<Start> starts;
+    QList<Call> calls;
     QString failure;
 
     QString openDocument(const QString &path) override
     {
-        starts.append({QString(), {}, QString(), path});
+        calls << Call{QStringLiteral("open"), {}, {}, {}, path};
         return failure;
     }
     QString startProgram(const QString &program, const QStringList &arguments,
                          const QString &workingDirectory) override
     {
-        starts.append({program, arguments, workingDirectory, QString()});
+        calls << Call{QStringLiteral("start"), program, arguments, workingDirectory, {}};
         return failure;
     }
 };
