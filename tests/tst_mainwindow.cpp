@@ -20,7 +20,10 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QDir>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QListView>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QFile>
@@ -742,6 +745,35 @@ private slots:
         QVERIFY(!w.isVisible()); // Exit, not cut
         QSettings stored(harness->settingsFile(), QSettings::IniFormat);
         QCOMPARE(stored.value("Weather Reports/City").toString(), QStringLiteral("Tampa Bay"));
+    }
+
+    // A text box claims its own keys (copy, undo) but leaves every key of a
+    // menu item to the menu, also that of an item added to a menu later.
+    void textBoxesLeaveTheMenusKeysToTheMenu_data()
+    {
+        QTest::addColumn<QKeySequence>("key");
+        QTest::addColumn<bool>("boxKeepsIt");
+        QTest::newRow("Ctrl+A: About, not select all") << QKeySequence(QStringLiteral("Ctrl+A")) << false;
+        QTest::newRow("Ctrl+X: Exit, not cut") << QKeySequence(QStringLiteral("Ctrl+X")) << false;
+        QTest::newRow("Ctrl+G: Get Report") << QKeySequence(QStringLiteral("Ctrl+G")) << false;
+        QTest::newRow("Shift+F3: Find Previous") << QKeySequence(QStringLiteral("Shift+F3")) << false;
+        QTest::newRow("Ctrl+V: the added item, not paste") << QKeySequence(QStringLiteral("Ctrl+V")) << false;
+        QTest::newRow("Ctrl+C: copy") << QKeySequence(QStringLiteral("Ctrl+C")) << true;
+        QTest::newRow("Ctrl+Z: undo") << QKeySequence(QStringLiteral("Ctrl+Z")) << true;
+    }
+    void textBoxesLeaveTheMenusKeysToTheMenu()
+    {
+        QFETCH(QKeySequence, key);
+        QFETCH(bool, boxKeepsIt);
+        MainWindow &w = start();
+        QAction *added = child<QMenu>(w, "mnuEdit")->addAction(QStringLiteral("Added"));
+        added->setShortcut(QKeySequence(QStringLiteral("Ctrl+V")));
+        QLineEdit *box = child<QComboBox>(w, "City")->lineEdit();
+        box->setText(QStringLiteral("Tampa Bay"));
+        QKeyEvent claim(QEvent::ShortcutOverride, key[0].key(), key[0].keyboardModifiers());
+        claim.ignore();
+        QCoreApplication::sendEvent(box, &claim);
+        QCOMPARE(claim.isAccepted(), boxKeepsIt);
     }
 
     void printSendsThePaneBytesAndALineEnd()

@@ -128,13 +128,7 @@ MainWindow::MainWindow(const Platform &platform, QWidget *parent)
     nameControls();
     m_customReports = std::make_unique<CustomReports>(
         platform, this, [this] { return outputAreaOf(this, m_central, m_output, statusBar()); });
-    qApp->installEventFilter(
-        new ShortcutGuard({QKeySequence(Qt::CTRL | Qt::Key_G), QKeySequence(Qt::CTRL | Qt::Key_R),
-                           QKeySequence(Qt::CTRL | Qt::Key_P), QKeySequence(Qt::CTRL | Qt::Key_X),
-                           QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::Key_F1),
-                           QKeySequence(Qt::CTRL | Qt::Key_A), QKeySequence(Qt::CTRL | Qt::Key_F),
-                           QKeySequence(Qt::Key_F3), QKeySequence(Qt::SHIFT | Qt::Key_F3)},
-                          this));
+    qApp->installEventFilter(new ShortcutGuard(menuBar(), this));
 }
 
 MainWindow::~MainWindow() = default;

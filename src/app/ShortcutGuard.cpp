@@ -1,14 +1,15 @@
 #include "ShortcutGuard.h"
 
+#include <QAction>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
 #include <QWidget>
 
 namespace skyvane {
 
-ShortcutGuard::ShortcutGuard(QList<QKeySequence> sequences, QWidget *window)
-    : QObject(window), m_sequences(std::move(sequences)), m_window(window)
-{
-}
+ShortcutGuard::ShortcutGuard(QMenuBar *menus, QWidget *window) : QObject(window), m_menus(menus), m_window(window) {}
 
 bool ShortcutGuard::eventFilter(QObject *watched, QEvent *event)
 {
@@ -19,10 +20,23 @@ bool ShortcutGuard::eventFilter(QObject *watched, QEvent *event)
     if (!widget || widget->window() != m_window)
         return false;
     const auto *key = static_cast<QKeyEvent *>(event);
-    const QKeySequence pressed(key->keyCombination());
-    if (m_sequences.contains(pressed)) {
+    if (isMenuShortcut(QKeySequence(key->keyCombination()))) {
         event->ignore();
         return true;
+    }
+    return false;
+}
+
+bool ShortcutGuard::isMenuShortcut(const QKeySequence &pressed) const
+{
+    if (!m_menus)
+        return false;
+    for (const QAction *top : m_menus->actions()) {
+        if (const QMenu *menu = top->menu()) {
+            for (const QAction *action : menu->actions())
+                if (action->shortcuts().contains(pressed))
+                    return true;
+        }
     }
     return false;
 }
