@@ -5,6 +5,7 @@
 
 #include "DiskFaults.h"
 #include "Files.h"
+#include "app/SavedSelections.h"
 #include "platform/SettingsStore.h"
 
 #include <QDir>
@@ -180,6 +181,41 @@ private slots:
             return false;
         }));
         QCOMPARE(readBytes(file()), old);
+        QCOMPARE(folderEntries(), QStringList{"Drovak.ini"});
+    }
+
+    // The selections saved at closing are put in place with one replacement
+    // of the file: the bytes of the nine writes in turn, and a write that
+    // fails part way leaves the old file with none of them.
+    void selectionsAreSavedAllOrNone()
+    {
+        const QStringList captions = {"Weather Reports", "Severe Reports", "Hurricane Reports", "Hurricane Tracking"};
+        const Selections chosen{"AUTO",   "Zone Fcst", "Texas", "Houston", "Tornado Warnings", "Atlantic Discussion",
+                                "Advisory", "Opal",    "1995"};
+        const QByteArray old = "[Viewer]\r\nProgramName=xv ; by hand\r\n";
+        QVERIFY(QDir().mkpath(QFileInfo(file()).absolutePath()));
+        QVERIFY(writeBytes(file(), old));
+        // Room for the file after the first value alone.
+        const qsizetype afterFirst = QByteArray("[Viewer]\r\nProgramName=AUTO ; by hand\r\n").size();
+        QVERIFY(test::withFileSizeLimit(afterFirst, [&] {
+            SettingsStore store(QStringLiteral("Drovak"));
+            try {
+                saveSelections(store, captions, chosen);
+            } catch (const std::runtime_error &failure) {
+                return QString::fromLocal8Bit(failure.what()).endsWith(QStringLiteral(": File too large"));
+            }
+            return false;
+        }));
+        QCOMPARE(readBytes(file()), old);
+
+        SettingsStore store(QStringLiteral("Drovak"));
+        saveSelections(store, captions, chosen);
+        QCOMPARE(readBytes(file()), QByteArray("[Viewer]\r\nProgramName=AUTO ; by hand\r\n"
+                                               "[Weather%20Reports]\r\nReport=Zone Fcst\r\nState=Texas\r\nCity=Houston\r\n"
+                                               "[Severe%20Reports]\r\nReport=Tornado Warnings\r\n"
+                                               "[Hurricane%20Reports]\r\nReport=Atlantic Discussion\r\n"
+                                               "[Hurricane%20Tracking]\r\nReport=Advisory\r\nHurricaneName=Opal\r\n"
+                                               "StormYear=1995\r\n"));
         QCOMPARE(folderEntries(), QStringList{"Drovak.ini"});
     }
 };

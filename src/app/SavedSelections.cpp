@@ -54,8 +54,10 @@ Selections restoreSelections(const SettingsStore &store, const QStringList &tabC
 
 void saveSelections(SettingsStore &store, const QStringList &tabCaptions, const Selections &selections)
 {
+    QList<SettingsStore::Write> writes;
     for (const Row &row : rows)
-        store.write(section(row, tabCaptions), QString::fromLatin1(row.key), selections.*row.field);
+        writes.append({section(row, tabCaptions), QString::fromLatin1(row.key), selections.*row.field});
+    store.write(writes);
 }
 
 } // namespace skyvane

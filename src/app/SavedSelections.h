@@ -28,7 +28,8 @@ struct Selections {
 QString defaultStormYear(QDate today);
 
 // tabCaptions: the captions of tabs 0 to 3, which name the store's sections.
-// Both throw std::runtime_error when the store fails.
+// Both throw std::runtime_error when the store fails; a failed save leaves
+// the store as it was.
 Selections restoreSelections(const SettingsStore &store, const QStringList &tabCaptions, QDate today);
 void saveSelections(SettingsStore &store, const QStringList &tabCaptions, const Selections &selections);
 

@@ -24,10 +24,12 @@ ServerTexts readServerTexts(const SettingsStore &store)
 void writeServerTexts(SettingsStore &store, const ServerTexts &texts)
 {
     const ServerTexts stored = readServerTexts(store);
+    QList<SettingsStore::Write> writes;
     if (texts.gopher.trimmed() != stored.gopher)
-        store.write(section, gopherKey, texts.gopher.trimmed());
+        writes.append({section, gopherKey, texts.gopher.trimmed()});
     if (texts.track.trimmed() != stored.track)
-        store.write(section, trackKey, texts.track.trimmed());
+        writes.append({section, trackKey, texts.track.trimmed()});
+    store.write(writes);
 }
 
 Servers readServers(const SettingsStore &store)

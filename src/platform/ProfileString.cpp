@@ -399,6 +399,11 @@ QString putProfileString(const QString &filePath, const QString &section, const 
     return replaceWholeFile(filePath, withKeyWritten(*old, section, {key, value}), NewFile::OwnerOnly);
 }
 
+QByteArray withProfileString(const QByteArray &fileBytes, const QString &section, const ProfileWrite &write)
+{
+    return withKeyWritten(fileBytes, section, write);
+}
+
 bool writeProfileStrings(const QString &filePath, const QString &section, const QList<ProfileWrite> &writes)
 {
     return putProfileStrings(filePath, section, writes).isEmpty();

@@ -65,6 +65,11 @@ struct ProfileWrite {
     QString value;
 };
 
+// The bytes an INI file holds after writeProfileString() of one key, from
+// the bytes it held before: for a caller that puts writes in several
+// sections in place with one replacement of the file.
+QByteArray withProfileString(const QByteArray &fileBytes, const QString &section, const ProfileWrite &write);
+
 // The writes in their order, each by the rules of writeProfileString(), put
 // in place with one rewrite of the file: the bytes are those that the
 // writes made one by one would leave, and a failure leaves the old file

@@ -2,6 +2,7 @@
 
 #include "ProfileString.h"
 #include "SettingsText.h"
+#include "WholeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,16 +72,27 @@ QString SettingsStore::read(const QString &section, const QString &key, const QS
 
 void SettingsStore::write(const QString &section, const QString &key, const QString &value)
 {
+    write(QList<Write>{{section, key, value}});
+}
+
+void SettingsStore::write(const QList<Write> &writes)
+{
+    if (writes.isEmpty())
+        return;
     // A store that could not be read is never rewritten.
-    const QString sectionName = QString::fromLatin1(settingstext::name(section));
-    const QString keyName = QString::fromLatin1(settingstext::name(key));
-    const std::optional<QByteArray> old = ProfileSection::fromBytes(contents(), sectionName).rawValue(keyName);
-    // A comment written by hand after the value stays behind the new one.
-    const QByteArray comment = old ? settingstext::trailingComment(*old) : QByteArray();
+    QByteArray bytes = contents();
+    for (const Write &write : writes) {
+        const QString sectionName = QString::fromLatin1(settingstext::name(write.section));
+        const QString keyName = QString::fromLatin1(settingstext::name(write.key));
+        const std::optional<QByteArray> old = ProfileSection::fromBytes(bytes, sectionName).rawValue(keyName);
+        // A comment written by hand after the value stays behind the new one.
+        const QByteArray comment = old ? settingstext::trailingComment(*old) : QByteArray();
+        // The profile-string writer passes 8-bit text through byte for byte.
+        bytes = withProfileString(bytes, sectionName,
+                                  {keyName, QString::fromLatin1(settingstext::value(write.value) + comment)});
+    }
     QDir().mkpath(QFileInfo(m_file).absolutePath());
-    // The profile-string writer passes 8-bit text through byte for byte.
-    const QString problem = putProfileString(m_file, sectionName, keyName,
-                                             QString::fromLatin1(settingstext::value(value) + comment));
+    const QString problem = replaceWholeFile(m_file, bytes, NewFile::OwnerOnly);
     if (!problem.isEmpty())
         fail(QStringLiteral("cannot write the settings file %1: %2").arg(m_file, problem));
 }
