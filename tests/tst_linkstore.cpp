@@ -39,9 +39,8 @@ const QList<QByteArrayList> ThreeEntries{
     {"Charlie", "charlie.example/c", " 3"},
 };
 
-// A deletion as it was done before it became one rewrite: the renumbering
-// key by key, each write a rewrite of the file. Kept to check the one-pass
-// delete against it.
+// A deletion the slow way, as a reference for the one-pass delete: the
+// renumbering key by key, each write a rewrite of the file.
 void deleteStepByStep(const QString &path, int p, int listed)
 {
     const QString section = QStringLiteral("Skyvane");

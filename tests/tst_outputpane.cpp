@@ -13,8 +13,8 @@ using namespace skyvane;
 
 namespace {
 
-// The lines a text document makes of the bytes: how the pane has always
-// shown them (CR LF, lone CR and lone LF each end a line).
+// The lines a text document makes of the bytes, which the pane shows the
+// same way (CR LF, lone CR and lone LF each end a line).
 QList<QByteArray> documentLines(const QByteArray &bytes)
 {
     QTextDocument document;

@@ -1,5 +1,5 @@
 // The per-user settings store on a real file in a temporary configuration
-// folder: values as QSettings wrote them before read the same, values
+// folder: values as QSettings writes them read the same, values
 // written now read the same in QSettings, and every line a person wrote by
 // hand survives the writes of a close.
 

@@ -41,7 +41,7 @@ const QStringList &states()
 
 const QStringList &cities()
 {
-    // "Rochester" twice on purpose: the box has always listed it so.
+    // "Rochester" twice on purpose: the box lists both entries, 25 in all.
     static const QStringList list{
         QStringLiteral("Atlantic City"), QStringLiteral("Buffalo"), QStringLiteral("Charlotte"),
         QStringLiteral("Daytona Beach"), QStringLiteral("Fort Myers"), QStringLiteral("Greensboro"),

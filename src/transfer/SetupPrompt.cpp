@@ -6,8 +6,8 @@ namespace skyvane {
 
 QString SetupPrompt::promptText()
 {
-    // The line breaks are CR LF, then LF CR twice, as the prompt has always
-    // been laid out.
+    // The line breaks are CR LF, then LF CR twice: the box lays the prompt
+    // out by exactly these.
     return QStringLiteral("If you can double click on a .gif file in Explorer and view it, "
                           "enter the word \"AUTO\" without the quotes, and this program "
                           "should view gifs ok.  If not, ")
