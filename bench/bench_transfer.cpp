@@ -240,11 +240,11 @@ int runApp(const Case &c, quint16 port, const QString &file)
     } else {
         // A custom HTTP text report, as the Custom Reports dialog leaves it.
         CustomSelection &selection = customSelection();
-        selection.Links = {{QStringLiteral("Bench"), server + pathOf(c), 3}};
-        selection.LinkCount = 1;
-        selection.CurrentLinkIndex = 1;
-        selection.CurrentLink = selection.Links.first().Link;
-        selection.CurrentLinkType = 3;
+        selection.links = {{QStringLiteral("Bench"), server + pathOf(c), 3}};
+        selection.linkCount = 1;
+        selection.currentLinkIndex = 1;
+        selection.currentLink = selection.links.first().link;
+        selection.currentLinkType = 3;
         tabs->setCurrentIndex(4);
     }
     QCoreApplication::processEvents();

@@ -554,7 +554,7 @@ void TestCustomDialogs::firstOpenLoadsThenOkSaves()
 {
     putFile(ThreeEntries + "CurrentIndex= 1\r\n");
     QVERIFY(!reports().dialog());
-    QCOMPARE(customSelection().CurrentLinkType, 0); // nothing read before the first opening
+    QCOMPARE(customSelection().currentLinkType, 0); // nothing read before the first opening
 
     m_driver.when("frmCustom", [&](QWidget *w) {
         CustomReportsDialog *dialog = asCustom(w);
@@ -583,7 +583,7 @@ void TestCustomDialogs::cancelKeepsSelectionUnsaved()
         QVERIFY(dialog->isVisible());
         const QRect row = dialog->lstLinks()->visualItemRect(dialog->lstLinks()->item(1));
         QTest::mouseClick(dialog->lstLinks()->viewport(), Qt::LeftButton, {}, row.center());
-        QCOMPARE(customSelection().CurrentLink, QStringLiteral("bravo.example:7070/b.gif")); // at once
+        QCOMPARE(customSelection().currentLink, QStringLiteral("bravo.example:7070/b.gif")); // at once
         click(dialog->btnCancel());
     });
     QCOMPARE(reports().open(), std::optional<QString>(QStringLiteral("Bravo")));

@@ -421,7 +421,7 @@ bool MainWindow::startUp()
         setStatusText(startText);
         // The first box of the tab in front, so that no Space starts a request.
         m_report.at(m_tabs->currentIndex())->setFocus();
-        m_port->setOption4(true);
+        m_port->setLowDelay(true);
         return true;
     } catch (const std::exception &error) {
         const QString text = QStringLiteral("FormLoad Error: ") + QString::fromLocal8Bit(error.what());
@@ -437,7 +437,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
 {
     try {
         m_port->setConnected(false);
-        m_port->setOption4(false);
+        m_port->setLowDelay(false);
         writeSettings();
         m_transfer->closeOutputFile();
     } catch (const std::exception &error) {

@@ -22,8 +22,8 @@ std::optional<QString> CustomReports::open()
         m_dialog = new CustomReportsDialog(m_platform, m_outputArea, m_mainWindow);
     m_dialog->showModal();
     const CustomSelection &selection = customSelection();
-    if (selection.hasLink(selection.CurrentLinkIndex))
-        return selection.link(selection.CurrentLinkIndex).Title;
+    if (selection.hasLink(selection.currentLinkIndex))
+        return selection.link(selection.currentLinkIndex).title;
     return std::nullopt;
 }
 

@@ -64,8 +64,8 @@ CustomReportsDialog::CustomReportsDialog(const Platform &platform, OutputAreaSou
     connect(m_cancel, &QPushButton::clicked, this, &CustomReportsDialog::hide);
 
     // Loading the dialog reads the file for the first time in a run.
-    m_store.LoadLinks();
-    m_store.RestoreCurrentLink();
+    m_store.loadLinks();
+    m_store.restoreCurrentLink();
 }
 
 CustomReportsDialog::~CustomReportsDialog()
@@ -93,8 +93,8 @@ void CustomReportsDialog::focusCurrentReport()
     int position = m_list->selectedPosition();
     if (position < 0) {
         const CustomSelection &selection = customSelection();
-        if (selection.hasLink(selection.CurrentLinkIndex))
-            position = selection.CurrentLinkIndex - 1;
+        if (selection.hasLink(selection.currentLinkIndex))
+            position = selection.currentLinkIndex - 1;
     }
     m_list->focusAt(position);
 }
@@ -145,8 +145,8 @@ void CustomReportsDialog::add()
     // discarded Add/Edit URL meanwhile; a new one has an empty tag.
     AddEditUrlDialog *dialog = config();
     if (numericValue(dialog->tag()) != 0
-        && written(m_store.AddLink(dialog->txtTitle()->text(), dialog->txtLink()->text(), dialog->tag())))
-        m_store.LoadLinks();
+        && written(m_store.addLink(dialog->txtTitle()->text(), dialog->txtLink()->text(), dialog->tag())))
+        m_store.loadLinks();
     discardConfig();
     m_add->setEnabled(true);
 }
@@ -161,14 +161,14 @@ void CustomReportsDialog::edit()
     const CustomSelection &selection = customSelection();
     AddEditUrlDialog *dialog = config();
     dialog->txtTitle()->setText(m_list->itemText(p));
-    dialog->txtLink()->setText(selection.hasLink(n) ? selection.link(n).Link : QString());
-    dialog->selectLinkType(selection.hasLink(n) ? selection.link(n).LinkType : 0);
+    dialog->txtLink()->setText(selection.hasLink(n) ? selection.link(n).link : QString());
+    dialog->selectLinkType(selection.hasLink(n) ? selection.link(n).linkType : 0);
 
     waitInConfigThenHere();
     dialog = config();
     const qint16 linkType = roundedStoreNumber(dialog->tag());
-    if (linkType != 0 && written(m_store.RewriteLink(n, dialog->txtTitle()->text(), dialog->txtLink()->text(), linkType)))
-        m_store.LoadLinks();
+    if (linkType != 0 && written(m_store.rewriteLink(n, dialog->txtTitle()->text(), dialog->txtLink()->text(), linkType)))
+        m_store.loadLinks();
     m_edit->setEnabled(true);
     discardConfig();
 }
@@ -177,14 +177,14 @@ void CustomReportsDialog::remove()
 {
     const int p = m_list->selectedPosition();
     if (p < 0) {
-        m_platform.prompter->message(this, Prompter::Kind::Information, QLatin1String(DialogBoxTitle),
+        m_platform.prompter->message(this, Prompter::Kind::Information, QLatin1String(dialogBoxTitle),
                                      QStringLiteral("You must select an item first"));
         return;
     }
     const QString question = QStringLiteral("Delete ") + m_list->itemText(p) + QLatin1Char('?');
-    if (!m_platform.prompter->question(this, QLatin1String(DialogBoxTitle), question))
+    if (!m_platform.prompter->question(this, QLatin1String(dialogBoxTitle), question))
         return;
-    written(m_store.DeleteLink(p));
+    written(m_store.deleteLink(p));
 }
 
 // A write that failed left the file and the list as they were; the user is
@@ -197,7 +197,7 @@ bool CustomReportsDialog::written(const QString &problem)
     const QString text = QStringLiteral("File Error: ") + problem
         + (QFileInfo::exists(m_store.iniPath()) ? QStringLiteral(" (%1 was left as it was)").arg(path)
                                                 : QStringLiteral(" (%1 was not written)").arg(path));
-    m_platform.prompter->message(this, Prompter::Kind::Critical, QLatin1String(DialogBoxTitle), text);
+    m_platform.prompter->message(this, Prompter::Kind::Critical, QLatin1String(dialogBoxTitle), text);
     return false;
 }
 
@@ -218,8 +218,8 @@ void CustomReportsDialog::closeEvent(QCloseEvent *event)
 void CustomReportsDialog::keepSelection()
 {
     const int p = m_list->selectedPosition();
-    written(m_store.SaveCurrentIndex(p));
-    m_store.MakeLinkCurrent(p);
+    written(m_store.saveCurrentIndex(p));
+    m_store.makeLinkCurrent(p);
 }
 
 } // namespace skyvane

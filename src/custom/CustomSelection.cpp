@@ -16,11 +16,11 @@ CustomSelection &customSelection()
 CustomChoice currentCustomChoice(const CustomSelection &selection)
 {
     CustomChoice choice;
-    choice.linkType = selection.CurrentLinkType;
-    choice.link = selection.CurrentLink;
-    choice.linkCut = selection.CurrentLinkCut;
-    if (selection.hasLink(selection.CurrentLinkIndex))
-        choice.title = selection.link(selection.CurrentLinkIndex).Title;
+    choice.linkType = selection.currentLinkType;
+    choice.link = selection.currentLink;
+    choice.linkCut = selection.currentLinkCut;
+    if (selection.hasLink(selection.currentLinkIndex))
+        choice.title = selection.link(selection.currentLinkIndex).title;
     return choice;
 }
 
