@@ -102,8 +102,8 @@ QByteArray iniTextAfterDelete(int entries)
 // items it shows.
 Times loadTime(const Platform &platform, LinkList &list, int &listed)
 {
-    customSelection() = CustomSelection{};
-    LinkStore store(platform, list);
+    CustomSelection selection;
+    LinkStore store(platform, list, selection);
     const Times times = timed([&] { store.loadLinks(); });
     listed = list.itemCount();
     return times;
@@ -129,9 +129,9 @@ std::optional<Times> deleteTime(const Platform &platform, const QByteArray &befo
 {
     if (!putFile(platform.iniPath(), before))
         return std::nullopt;
-    customSelection() = CustomSelection{};
+    CustomSelection selection;
     PlainList list;
-    LinkStore store(platform, list);
+    LinkStore store(platform, list, selection);
     store.loadLinks();
     QString problem;
     const Times times = timed([&] { problem = store.deleteLink(0); });

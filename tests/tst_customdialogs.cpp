@@ -216,6 +216,7 @@ private:
     RecordingProgramEnd m_programEnd;
     Platform m_platform;
     ModalDriver m_driver;
+    std::unique_ptr<CustomSelection> m_selection;
     std::unique_ptr<CustomReports> m_reports;
 };
 
@@ -243,8 +244,8 @@ void TestCustomDialogs::cleanup()
 void TestCustomDialogs::newRun()
 {
     m_reports.reset();
-    customSelection() = CustomSelection{};
-    m_reports = std::make_unique<CustomReports>(m_platform, nullptr, [] { return exampleArea(); });
+    m_selection = std::make_unique<CustomSelection>();
+    m_reports = std::make_unique<CustomReports>(m_platform, *m_selection, nullptr, [] { return exampleArea(); });
 }
 
 CustomReports &TestCustomDialogs::reports()
@@ -280,7 +281,7 @@ void TestCustomDialogs::customReportsLayout()
     QFETCH(QString, name);
     QFETCH(QString, caption);
     QFETCH(QRect, twips);
-    CustomReportsDialog dialog(m_platform, {});
+    CustomReportsDialog dialog(m_platform, *m_selection, {});
     QCOMPARE(dialog.objectName(), QStringLiteral("frmCustom"));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Custom Reports"));
     QVERIFY(dialog.windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -341,7 +342,7 @@ void TestCustomDialogs::addEditUrlLayout()
 
 void TestCustomDialogs::focusOrderAndDefaults()
 {
-    CustomReportsDialog custom(m_platform, {});
+    CustomReportsDialog custom(m_platform, *m_selection, {});
     QVERIFY(custom.btnOK()->isDefault());
     QCOMPARE(custom.lstLinks()->selectionMode(), QAbstractItemView::SingleSelection);
     QCOMPARE(focusOrder(custom.lstLinks(), 6),
@@ -439,7 +440,7 @@ void TestCustomDialogs::dialogOverASmallPaneStillHoldsItsControls()
 {
     OutputArea small = exampleArea();
     small.output.setHeight(1500); // 100 pixels: less than the buttons' row needs
-    CustomReportsDialog dialog(m_platform, [small] { return small; });
+    CustomReportsDialog dialog(m_platform, *m_selection, [small] { return small; });
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QCOMPARE(dialog.frameGeometry().width(), twipsToPixels(9000, dialog.logicalDpiX()));
@@ -452,7 +453,7 @@ void TestCustomDialogs::dialogOverASmallPaneStillHoldsItsControls()
 
 void TestCustomDialogs::noControlLiesOverAnother()
 {
-    CustomReportsDialog custom(m_platform, [] { return exampleArea(); });
+    CustomReportsDialog custom(m_platform, *m_selection, [] { return exampleArea(); });
     AddEditUrlDialog config(&m_prompter, {});
     for (const QWidget *dialog : {static_cast<QWidget *>(&custom), static_cast<QWidget *>(&config)}) {
         QList<const QWidget *> parents{dialog};
@@ -515,7 +516,7 @@ void TestCustomDialogs::everyControlHasTheNameAPersonWouldSay()
     QFETCH(QString, dialog);
     QFETCH(QString, control);
     QFETCH(QString, name);
-    CustomReportsDialog custom(m_platform, {});
+    CustomReportsDialog custom(m_platform, *m_selection, {});
     AddEditUrlDialog config(&m_prompter, {});
     QWidget *window = dialog == QLatin1String("frmCustom") ? static_cast<QWidget *>(&custom) : &config;
     auto *widget = window->findChild<QWidget *>(control);
@@ -554,7 +555,7 @@ void TestCustomDialogs::firstOpenLoadsThenOkSaves()
 {
     putFile(ThreeEntries + "CurrentIndex= 1\r\n");
     QVERIFY(!reports().dialog());
-    QCOMPARE(customSelection().currentLinkType, 0); // nothing read before the first opening
+    QCOMPARE(m_selection->currentLinkType(), 0); // nothing read before the first opening
 
     m_driver.when("frmCustom", [&](QWidget *w) {
         CustomReportsDialog *dialog = asCustom(w);
@@ -583,7 +584,7 @@ void TestCustomDialogs::cancelKeepsSelectionUnsaved()
         QVERIFY(dialog->isVisible());
         const QRect row = dialog->lstLinks()->visualItemRect(dialog->lstLinks()->item(1));
         QTest::mouseClick(dialog->lstLinks()->viewport(), Qt::LeftButton, {}, row.center());
-        QCOMPARE(customSelection().currentLink, QStringLiteral("bravo.example:7070/b.gif")); // at once
+        QCOMPARE(m_selection->currentLink(), QStringLiteral("bravo.example:7070/b.gif")); // at once
         click(dialog->btnCancel());
     });
     QCOMPARE(reports().open(), std::optional<QString>(QStringLiteral("Bravo")));

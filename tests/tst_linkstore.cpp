@@ -138,6 +138,8 @@ private slots:
     void saveCurrentIndex_data();
     void saveCurrentIndex();
     void selectingMakesCurrentAsCopies();
+    void selectionTellsWhatChanged_data();
+    void selectionTellsWhatChanged();
     void fileIsTheOwnersOnly_data();
     void fileIsTheOwnersOnly();
     void cutLinkIsMarked_data();
@@ -150,10 +152,12 @@ private:
     void putFile(const QByteArray &bytes) const;
     QByteArray fileBytes() const;
     QStringList listTitles() const;
+    void newRun();
 
     std::unique_ptr<QTemporaryDir> m_dir;
     Platform m_platform;
     std::unique_ptr<LinkListWidget> m_list;
+    std::unique_ptr<CustomSelection> m_selection;
     std::unique_ptr<LinkStore> m_store;
 };
 
@@ -163,14 +167,22 @@ void TestLinkStore::init()
     QVERIFY(m_dir->isValid());
     m_platform.programFolder = m_dir->path();
     m_platform.programBaseName = QStringLiteral("Skyvane");
-    customSelection() = CustomSelection{};
     m_list = std::make_unique<LinkListWidget>();
-    m_store = std::make_unique<LinkStore>(m_platform, *m_list);
+    newRun();
+}
+
+// What a new run of the program starts with: nothing loaded, nothing current.
+void TestLinkStore::newRun()
+{
+    m_store.reset();
+    m_selection = std::make_unique<CustomSelection>();
+    m_store = std::make_unique<LinkStore>(m_platform, *m_list, *m_selection);
 }
 
 void TestLinkStore::cleanup()
 {
     m_store.reset();
+    m_selection.reset();
     m_list.reset();
 }
 
@@ -262,16 +274,16 @@ void TestLinkStore::loadsEntries()
 
     m_store->loadLinks();
 
-    const CustomSelection &s = customSelection();
+    const CustomSelection &s = *m_selection;
     QCOMPARE(listTitles(), titles);
     QCOMPARE(m_list->selectedPosition(), selected);
-    QCOMPARE(int(s.linkCount), titles.size());
-    QCOMPARE(s.links.size(), titles.size());
+    QCOMPARE(int(s.linkCount()), titles.size());
+    QCOMPARE(s.links().size(), titles.size());
     for (int n = 1; n <= titles.size(); ++n)
         QCOMPARE(s.link(n).title, titles.at(n - 1));
-    QCOMPARE(int(s.currentLinkIndex), currentIndex);
-    QCOMPARE(s.currentLink, currentLink);
-    QCOMPARE(int(s.currentLinkType), currentType);
+    QCOMPARE(int(s.currentLinkIndex()), currentIndex);
+    QCOMPARE(s.currentLink(), currentLink);
+    QCOMPARE(int(s.currentLinkType()), currentType);
     if (file.isEmpty())
         QVERIFY(!QFile::exists(iniPath())); // loading never creates the file
 }
@@ -285,8 +297,8 @@ void TestLinkStore::entryTenUsesItsOwnKeys()
     m_store->loadLinks();
     QCOMPARE(m_list->itemCount(), 10);
     QCOMPARE(m_list->itemText(9), QStringLiteral("T10"));
-    QCOMPARE(customSelection().currentLink, QStringLiteral("h/10"));
-    QCOMPARE(int(customSelection().currentLinkIndex), 10);
+    QCOMPARE(m_selection->currentLink(), QStringLiteral("h/10"));
+    QCOMPARE(int(m_selection->currentLinkIndex()), 10);
 }
 
 void TestLinkStore::loadsManyEntries()
@@ -301,8 +313,8 @@ void TestLinkStore::loadsManyEntries()
     QCOMPARE(m_list->itemCount(), 32767);
     QCOMPARE(m_list->itemText(32766), QStringLiteral("T32767"));
     QCOMPARE(m_list->itemNumber(32766), 32767);
-    QCOMPARE(customSelection().currentLink, QStringLiteral("h/32767"));
-    QCOMPARE(int(customSelection().linkCount), 32767);
+    QCOMPARE(m_selection->currentLink(), QStringLiteral("h/32767"));
+    QCOMPARE(int(m_selection->linkCount()), 32767);
 }
 
 void TestLinkStore::loadFindingNothingKeepsLinks()
@@ -312,17 +324,17 @@ void TestLinkStore::loadFindingNothingKeepsLinks()
     putFile("[Skyvane]\r\nTitle1=\r\n");
     m_store->loadLinks();
     QCOMPARE(m_list->itemCount(), 0);
-    QCOMPARE(int(customSelection().linkCount), 3);
-    QCOMPARE(customSelection().links.size(), 3);
-    QCOMPARE(int(customSelection().currentLinkIndex), 3);
-    QCOMPARE(currentCustomChoice().title, std::optional<QString>(QStringLiteral("Charlie")));
+    QCOMPARE(int(m_selection->linkCount()), 3);
+    QCOMPARE(m_selection->links().size(), 3);
+    QCOMPARE(int(m_selection->currentLinkIndex()), 3);
+    QCOMPARE(m_selection->currentChoice().title, std::optional<QString>(QStringLiteral("Charlie")));
 
     // A shorter list than before shrinks the links.
     putFile("[Skyvane]\r\n" + entries({ThreeEntries.at(0)}));
     m_store->loadLinks();
-    QCOMPARE(customSelection().links.size(), 1);
-    QCOMPARE(currentCustomChoice().title, std::nullopt); // index 3 lies beyond the links
-    QCOMPARE(currentCustomChoice().link, QStringLiteral("charlie.example/c"));
+    QCOMPARE(m_selection->links().size(), 1);
+    QCOMPARE(m_selection->currentChoice().title, std::nullopt); // index 3 lies beyond the links
+    QCOMPARE(m_selection->currentChoice().link, QStringLiteral("charlie.example/c"));
 }
 
 void TestLinkStore::restoresCurrentLink_data()
@@ -357,8 +369,8 @@ void TestLinkStore::restoresCurrentLink()
     m_store->loadLinks();
     m_store->restoreCurrentLink();
 
-    const CustomChoice choice = currentCustomChoice();
-    QCOMPARE(int(customSelection().currentLinkIndex), currentIndex);
+    const CustomChoice choice = m_selection->currentChoice();
+    QCOMPARE(int(m_selection->currentLinkIndex()), currentIndex);
     QCOMPARE(choice.link, currentLink);
     QCOMPARE(choice.linkType, currentType);
     QCOMPARE(choice.title.has_value(), titled);
@@ -405,8 +417,8 @@ void TestLinkStore::rewriteLinkReplacesInPlace()
                               + entries({ThreeEntries.at(0), {"Bravo 2", "b2/x", " 3"}, ThreeEntries.at(2)})
                               + "CurrentIndex= 1\r\n");
     // A copy: the current report keeps what it was made current with.
-    QCOMPARE(customSelection().currentLink, QStringLiteral("bravo.example:7070/b.gif"));
-    QCOMPARE(int(customSelection().currentLinkType), 2);
+    QCOMPARE(m_selection->currentLink(), QStringLiteral("bravo.example:7070/b.gif"));
+    QCOMPARE(int(m_selection->currentLinkType()), 2);
 }
 
 void TestLinkStore::deleteLink_data()
@@ -457,9 +469,9 @@ void TestLinkStore::deleteLink()
     QCOMPARE(fileBytes(), "[Skyvane]\r\n" + keysAfter + saved);
     QCOMPARE(listTitles(), titles);
     QCOMPARE(m_list->selectedPosition(), selected);
-    QCOMPARE(int(customSelection().currentLinkIndex), currentIndex);
-    QCOMPARE(customSelection().currentLink, currentLink);
-    QCOMPARE(int(customSelection().currentLinkType), currentType);
+    QCOMPARE(int(m_selection->currentLinkIndex()), currentIndex);
+    QCOMPARE(m_selection->currentLink(), currentLink);
+    QCOMPARE(int(m_selection->currentLinkType()), currentType);
 }
 
 void TestLinkStore::deleteLeavesStaleKeysAndOtherLines()
@@ -480,10 +492,10 @@ void TestLinkStore::deleteLeavesStaleKeysAndOtherLines()
     m_list->setSelectedPosition(0);
     QCOMPARE(m_store->deleteLink(0), QString());
     QCOMPARE(m_list->itemCount(), 0);
-    QCOMPARE(customSelection().links.size(), 1);
-    QCOMPARE(int(customSelection().linkCount), 1);
-    QCOMPARE(customSelection().currentLink, QStringLiteral("bravo.example:7070/b.gif"));
-    QCOMPARE(currentCustomChoice().title, std::optional<QString>(QStringLiteral("Bravo")));
+    QCOMPARE(m_selection->links().size(), 1);
+    QCOMPARE(int(m_selection->linkCount()), 1);
+    QCOMPARE(m_selection->currentLink(), QStringLiteral("bravo.example:7070/b.gif"));
+    QCOMPARE(m_selection->currentChoice().title, std::optional<QString>(QStringLiteral("Bravo")));
 }
 
 void TestLinkStore::deleteAsStepByStep_data()
@@ -570,7 +582,7 @@ void TestLinkStore::deleteFirstOfTenThousand()
         titles.insert(m_list->itemText(p));
     }
     QCOMPARE(titles.size(), count - 1); // no report listed twice
-    QCOMPARE(customSelection().currentLink, QStringLiteral("h2.example:7070/0/2"));
+    QCOMPARE(m_selection->currentLink(), QStringLiteral("h2.example:7070/0/2"));
 }
 
 void TestLinkStore::deleteMovesNoEntryBeyondTheLargestNumber()
@@ -611,19 +623,58 @@ void TestLinkStore::saveCurrentIndex()
     QCOMPARE(fileBytes(), "[Skyvane]\r\n" + line);
 }
 
+void TestLinkStore::selectionTellsWhatChanged_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<int>("linksChanged");
+    QTest::addColumn<int>("currentChanged");
+    const QByteArray three = "[Skyvane]\r\n" + entries(ThreeEntries);
+    QTest::newRow("load selecting the saved position") << three + "CurrentIndex= 1\r\n" << "load" << 1 << 1;
+    QTest::newRow("load with no saved position") << three << "load" << 1 << 0;
+    QTest::newRow("load finding nothing") << QByteArray("[Skyvane]\r\nTitle1=\r\n") << "load" << 0 << 0;
+    QTest::newRow("restore the saved position") << three + "CurrentIndex= 2\r\n" << "restore" << 0 << 1;
+    QTest::newRow("restore with none saved") << three + "CurrentIndex=-1\r\n" << "restore" << 0 << 0;
+    QTest::newRow("select an entry") << three << "select 1" << 0 << 1;
+    QTest::newRow("select nothing") << three << "select -1" << 0 << 0;
+}
+
+// The dialogs and the window follow the selection by its signals: one for
+// each change, none where nothing changed.
+void TestLinkStore::selectionTellsWhatChanged()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, operation);
+    QFETCH(int, linksChanged);
+    QFETCH(int, currentChanged);
+    putFile(file);
+    if (operation.startsWith(QLatin1String("select")))
+        m_store->loadLinks();
+    QSignalSpy links(m_selection.get(), &CustomSelection::linksChanged);
+    QSignalSpy current(m_selection.get(), &CustomSelection::currentChanged);
+    if (operation == QLatin1String("load"))
+        m_store->loadLinks();
+    else if (operation == QLatin1String("restore"))
+        m_store->restoreCurrentLink();
+    else
+        m_store->makeLinkCurrent(operation.section(QLatin1Char(' '), 1).toInt());
+    QCOMPARE(links.size(), linksChanged);
+    QCOMPARE(current.size(), currentChanged);
+}
+
 void TestLinkStore::selectingMakesCurrentAsCopies()
 {
     putFile("[Skyvane]\r\n" + entries(ThreeEntries));
     m_store->loadLinks();
-    QCOMPARE(int(customSelection().currentLinkType), 0);
+    QCOMPARE(int(m_selection->currentLinkType()), 0);
 
     m_list->setSelectedPosition(2);
-    QCOMPARE(int(customSelection().currentLinkIndex), 3);
-    QCOMPARE(customSelection().currentLink, QStringLiteral("charlie.example/c"));
-    QCOMPARE(int(customSelection().currentLinkType), 3);
+    QCOMPARE(int(m_selection->currentLinkIndex()), 3);
+    QCOMPARE(m_selection->currentLink(), QStringLiteral("charlie.example/c"));
+    QCOMPARE(int(m_selection->currentLinkType()), 3);
 
     m_store->makeLinkCurrent(-1); // nothing selected: nothing changes
-    QCOMPARE(int(customSelection().currentLinkIndex), 3);
+    QCOMPARE(int(m_selection->currentLinkIndex()), 3);
 
     // A click in the list is a selection like any other.
     m_list->show();
@@ -631,7 +682,7 @@ void TestLinkStore::selectingMakesCurrentAsCopies()
     const QRect first = m_list->visualItemRect(m_list->item(0));
     QTest::mouseClick(m_list->viewport(), Qt::LeftButton, {}, first.center());
     QCOMPARE(m_list->selectedPosition(), 0);
-    QCOMPARE(customSelection().currentLink, QStringLiteral("alpha.example/0/a"));
+    QCOMPARE(m_selection->currentLink(), QStringLiteral("alpha.example/0/a"));
     QCOMPARE(fileBytes(), "[Skyvane]\r\n" + entries(ThreeEntries)); // selecting writes nothing
 }
 
@@ -687,12 +738,12 @@ void TestLinkStore::cutLinkIsMarked()
     putFile("[Skyvane]\r\nTitle1=Long\r\nLink1=" + link + "\r\nLinkType1= 1\r\nCurrentIndex= 0\r\n");
     m_store->loadLinks();
     QCOMPARE(listTitles(), QStringList{"Long"});
-    QCOMPARE(customSelection().link(1).linkCut, cut);
-    QCOMPARE(currentCustomChoice().linkCut, cut);
+    QCOMPARE(m_selection->link(1).linkCut, cut);
+    QCOMPARE(m_selection->currentChoice().linkCut, cut);
 
-    customSelection() = CustomSelection{};
+    newRun();
     m_store->restoreCurrentLink();
-    QCOMPARE(currentCustomChoice().linkCut, cut);
+    QCOMPARE(m_selection->currentChoice().linkCut, cut);
 }
 
 void TestLinkStore::failedWriteChangesNothing_data()

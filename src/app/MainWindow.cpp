@@ -18,6 +18,7 @@
 #include "TabPage.h"
 #include "custom/CustomReports.h"
 #include "custom/CustomReportsDialog.h"
+#include "custom/CustomSelection.h"
 #include "find/FindBar.h"
 #include "find/Finder.h"
 #include "platform/Clock.h"
@@ -130,8 +131,9 @@ MainWindow::MainWindow(const Platform &platform, QWidget *parent)
     createStatusBar();
     setFocusOrder();
     nameControls();
+    m_customSelection = new CustomSelection(this);
     m_customReports = std::make_unique<CustomReports>(
-        platform, this, [this] { return outputAreaOf(this, m_central, m_output, statusBar()); });
+        platform, *m_customSelection, this, [this] { return outputAreaOf(this, m_central, m_output, statusBar()); });
     qApp->installEventFilter(
         new ShortcutGuard({QKeySequence(Qt::CTRL | Qt::Key_G), QKeySequence(Qt::CTRL | Qt::Key_R),
                            QKeySequence(Qt::CTRL | Qt::Key_P), QKeySequence(Qt::CTRL | Qt::Key_X),

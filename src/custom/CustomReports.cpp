@@ -4,8 +4,10 @@
 
 namespace skyvane {
 
-CustomReports::CustomReports(const Platform &platform, QWidget *mainWindow, OutputAreaSource outputArea)
+CustomReports::CustomReports(const Platform &platform, CustomSelection &selection, QWidget *mainWindow,
+                             OutputAreaSource outputArea)
     : m_platform(platform)
+    , m_selection(selection)
     , m_mainWindow(mainWindow)
     , m_outputArea(std::move(outputArea))
 {
@@ -19,12 +21,9 @@ CustomReports::~CustomReports()
 std::optional<QString> CustomReports::open()
 {
     if (!m_dialog)
-        m_dialog = new CustomReportsDialog(m_platform, m_outputArea, m_mainWindow);
+        m_dialog = new CustomReportsDialog(m_platform, m_selection, m_outputArea, m_mainWindow);
     m_dialog->showModal();
-    const CustomSelection &selection = customSelection();
-    if (selection.hasLink(selection.currentLinkIndex))
-        return selection.link(selection.currentLinkIndex).title;
-    return std::nullopt;
+    return m_selection.currentTitle();
 }
 
 CustomReportsDialog *CustomReports::dialog() const
@@ -34,7 +33,7 @@ CustomReportsDialog *CustomReports::dialog() const
 
 CustomChoice CustomReports::currentChoice() const
 {
-    return currentCustomChoice();
+    return m_selection.currentChoice();
 }
 
 } // namespace skyvane

@@ -19,7 +19,8 @@ class CustomReportsDialog;
 // reads the current custom report.
 class CustomReports {
 public:
-    CustomReports(const Platform &platform, QWidget *mainWindow, OutputAreaSource outputArea);
+    CustomReports(const Platform &platform, CustomSelection &selection, QWidget *mainWindow,
+                  OutputAreaSource outputArea);
     ~CustomReports();
     CustomReports(const CustomReports &) = delete;
     CustomReports &operator=(const CustomReports &) = delete;
@@ -37,6 +38,7 @@ public:
 
 private:
     Platform m_platform;
+    CustomSelection &m_selection;
     QWidget *m_mainWindow;
     OutputAreaSource m_outputArea;
     QPointer<CustomReportsDialog> m_dialog;

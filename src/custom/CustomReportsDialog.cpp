@@ -26,17 +26,19 @@ QPushButton *makeButton(const QString &caption, const QString &name, QWidget *pa
 
 } // namespace
 
-CustomReportsDialog::CustomReportsDialog(const Platform &platform, OutputAreaSource outputArea, QWidget *parent)
+CustomReportsDialog::CustomReportsDialog(const Platform &platform, CustomSelection &selection,
+                                         OutputAreaSource outputArea, QWidget *parent)
     : OverOutputDialog(std::move(outputArea), parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
     , m_platform(platform)
+    , m_selection(selection)
     , m_list(new LinkListWidget(this))
     , m_add(makeButton(QStringLiteral("&Add"), QStringLiteral("btnAdd"), this))
     , m_delete(makeButton(QStringLiteral("&Delete"), QStringLiteral("btnDelete"), this))
     , m_edit(makeButton(QStringLiteral("&Edit"), QStringLiteral("btnEdit"), this))
     , m_ok(makeButton(QStringLiteral("&OK"), QStringLiteral("btnOK"), this))
     , m_cancel(makeButton(QStringLiteral("&Cancel"), QStringLiteral("btnCancel"), this))
-    , m_store(m_platform, *m_list)
+    , m_store(m_platform, *m_list, selection)
 {
     setObjectName(QStringLiteral("frmCustom"));
     setWindowTitle(QStringLiteral("Custom Reports"));
@@ -91,11 +93,8 @@ void CustomReportsDialog::showModal()
 void CustomReportsDialog::focusCurrentReport()
 {
     int position = m_list->selectedPosition();
-    if (position < 0) {
-        const CustomSelection &selection = customSelection();
-        if (selection.hasLink(selection.currentLinkIndex))
-            position = selection.currentLinkIndex - 1;
-    }
+    if (position < 0 && m_selection.hasLink(m_selection.currentLinkIndex()))
+        position = m_selection.currentLinkIndex() - 1;
     m_list->focusAt(position);
 }
 
@@ -158,11 +157,10 @@ void CustomReportsDialog::edit()
         return;
     m_edit->setEnabled(false);
     const int n = m_list->itemNumber(p);
-    const CustomSelection &selection = customSelection();
     AddEditUrlDialog *dialog = config();
     dialog->txtTitle()->setText(m_list->itemText(p));
-    dialog->txtLink()->setText(selection.hasLink(n) ? selection.link(n).link : QString());
-    dialog->selectLinkType(selection.hasLink(n) ? selection.link(n).linkType : 0);
+    dialog->txtLink()->setText(m_selection.hasLink(n) ? m_selection.link(n).link : QString());
+    dialog->selectLinkType(m_selection.hasLink(n) ? m_selection.link(n).linkType : 0);
 
     waitInConfigThenHere();
     dialog = config();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AddEditUrlDialog.h"
+#include "CustomSelection.h"
 #include "OverOutputDialog.h"
 #include "LinkStore.h"
 #include "platform/Platform.h"
@@ -23,7 +24,8 @@ class LinkListWidget;
 class CustomReportsDialog : public OverOutputDialog {
     Q_OBJECT
 public:
-    CustomReportsDialog(const Platform &platform, OutputAreaSource outputArea, QWidget *parent = nullptr);
+    CustomReportsDialog(const Platform &platform, CustomSelection &selection, OutputAreaSource outputArea,
+                        QWidget *parent = nullptr);
     ~CustomReportsDialog() override;
 
     // Shows the dialog modally and returns once it is hidden. Add and
@@ -60,6 +62,7 @@ private:
     bool written(const QString &problem);
 
     Platform m_platform;
+    CustomSelection &m_selection;
     LinkListWidget *m_list;
     QPushButton *m_add;
     QPushButton *m_delete;

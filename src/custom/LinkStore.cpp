@@ -74,9 +74,8 @@ void LinkStore::loadLinks()
         m_list.appendItem(record.title, n);
     }
     if (found.isEmpty())
-        return; // Links and LinkCount keep the entries of the last load that found any
-    m_selection.links = found;
-    m_selection.linkCount = toStoreNumber(found.size());
+        return; // the links of the last load that found any stay
+    m_selection.setLinks(found);
 
     const qint16 saved = roundedStoreNumber(file.value(currentIndexKey, QStringLiteral("-1")));
     if (saved >= 0 && saved < m_list.itemCount())
@@ -134,10 +133,8 @@ void LinkStore::makeLinkCurrent(int p)
     const int n = m_list.itemNumber(p);
     if (!m_selection.hasLink(n))
         return;
-    m_selection.currentLinkIndex = toStoreNumber(p + 1);
-    m_selection.currentLink = m_selection.link(n).link;
-    m_selection.currentLinkType = m_selection.link(n).linkType;
-    m_selection.currentLinkCut = m_selection.link(n).linkCut;
+    const LinkRecord &record = m_selection.link(n);
+    m_selection.setCurrent(toStoreNumber(p + 1), record.link, record.linkType, record.linkCut);
 }
 
 void LinkStore::restoreCurrentLink()
@@ -147,10 +144,8 @@ void LinkStore::restoreCurrentLink()
     if (saved == -1)
         return;
     const int n = saved + 1;
-    m_selection.currentLink = file.value(key("Link", n), QString());
-    m_selection.currentLinkCut = file.isCut(key("Link", n));
-    m_selection.currentLinkType = roundedStoreNumber(file.value(key("LinkType", n), QString()));
-    m_selection.currentLinkIndex = toStoreNumber(n);
+    m_selection.setCurrent(toStoreNumber(n), file.value(key("Link", n), QString()),
+                           roundedStoreNumber(file.value(key("LinkType", n), QString())), file.isCut(key("Link", n)));
 }
 
 } // namespace skyvane

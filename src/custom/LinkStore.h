@@ -19,12 +19,12 @@ struct Platform;
 // entry current.
 class LinkStore {
 public:
-    LinkStore(const Platform &platform, LinkList &list, CustomSelection &selection = customSelection());
+    LinkStore(const Platform &platform, LinkList &list, CustomSelection &selection);
 
     QString iniPath() const { return m_iniPath; }
     QString section() const { return m_section; }
 
-    // Rebuilds Links, LinkCount and the list from the file, then selects
+    // Rebuilds the selection's links and the list from the file, then selects
     // the saved position again.
     void loadLinks();
 
