@@ -57,8 +57,8 @@ OutputArea exampleArea()
 
 // Acts on the dialogs of modal flows as a person would: each step waits
 // until the named dialog is the visible modal window on top, then acts.
-// A step that never becomes ready is reported and its wait ended, so a
-// broken flow fails instead of hanging.
+// A step that never becomes ready is reported and the modal window on top
+// closed, so a broken flow fails instead of hanging.
 class ModalDriver {
 public:
     void when(const QString &objectName, std::function<void(QWidget *)> act)
@@ -77,7 +77,7 @@ public:
                 timer->deleteLater();
                 stuck << objectName;
                 if (modal)
-                    modal->hide();
+                    modal->close();
             }
         });
         timer->start();
@@ -148,6 +148,31 @@ QWidgetList focusOrder(QWidget *first, int count)
     return order;
 }
 
+// Custom Reports as the main window opens it, with a person at the
+// dialogs: open() returns once the dialog has closed, with the title the
+// Custom tab then shows.
+class ReportsAtHand {
+public:
+    ReportsAtHand(const Platform &platform, CustomSelection &selection, OutputAreaSource outputArea)
+        : m_reports(platform, selection, nullptr, std::move(outputArea))
+    {
+    }
+
+    std::optional<QString> open()
+    {
+        QEventLoop closed;
+        QObject::connect(&m_reports, &CustomReports::closed, &closed, &QEventLoop::quit);
+        m_reports.open();
+        closed.exec();
+        return m_reports.currentTitle();
+    }
+    CustomChoice currentChoice() const { return m_reports.currentChoice(); }
+    CustomReportsDialog *dialog() const { return m_reports.dialog(); }
+
+private:
+    CustomReports m_reports;
+};
+
 AddEditUrlDialog *asConfig(QWidget *w)
 {
     return qobject_cast<AddEditUrlDialog *>(w);
@@ -208,7 +233,7 @@ private:
     QString iniPath() const { return m_platform.iniPath(); }
     void putFile(const QByteArray &bytes) const;
     QByteArray fileBytes() const;
-    CustomReports &reports();
+    ReportsAtHand &reports();
     void newRun();
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -217,7 +242,7 @@ private:
     Platform m_platform;
     ModalDriver m_driver;
     std::unique_ptr<CustomSelection> m_selection;
-    std::unique_ptr<CustomReports> m_reports;
+    std::unique_ptr<ReportsAtHand> m_reports;
 };
 
 void TestCustomDialogs::init()
@@ -245,10 +270,10 @@ void TestCustomDialogs::newRun()
 {
     m_reports.reset();
     m_selection = std::make_unique<CustomSelection>();
-    m_reports = std::make_unique<CustomReports>(m_platform, *m_selection, nullptr, [] { return exampleArea(); });
+    m_reports = std::make_unique<ReportsAtHand>(m_platform, *m_selection, [] { return exampleArea(); });
 }
 
-CustomReports &TestCustomDialogs::reports()
+ReportsAtHand &TestCustomDialogs::reports()
 {
     return *m_reports;
 }

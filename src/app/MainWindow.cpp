@@ -134,6 +134,7 @@ MainWindow::MainWindow(const Platform &platform, QWidget *parent)
     m_customSelection = new CustomSelection(this);
     m_customReports = std::make_unique<CustomReports>(
         platform, *m_customSelection, this, [this] { return outputAreaOf(this, m_central, m_output, statusBar()); });
+    connect(m_customReports.get(), &CustomReports::closed, this, &MainWindow::customReportsClosed);
     qApp->installEventFilter(
         new ShortcutGuard({QKeySequence(Qt::CTRL | Qt::Key_G), QKeySequence(Qt::CTRL | Qt::Key_R),
                            QKeySequence(Qt::CTRL | Qt::Key_P), QKeySequence(Qt::CTRL | Qt::Key_X),
@@ -570,7 +571,12 @@ void MainWindow::cleanUpHurricaneName()
 
 void MainWindow::openCustomReports()
 {
-    if (const std::optional<QString> title = m_customReports->open())
+    m_customReports->open();
+}
+
+void MainWindow::customReportsClosed()
+{
+    if (const std::optional<QString> title = m_customReports->currentTitle())
         m_report[4]->setEditText(*title);
     // Without a window manager nobody hands the focus back.
     activateWindow();

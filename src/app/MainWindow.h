@@ -112,6 +112,7 @@ private:
     void stepStormYear(int delta);
     void cleanUpHurricaneName();
     void openCustomReports();
+    void customReportsClosed();
     void openServers();
     bool movesOnWithEnter(const QObject *watched) const;
 

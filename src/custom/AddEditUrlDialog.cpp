@@ -9,7 +9,6 @@
 
 #include <QButtonGroup>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -154,8 +153,6 @@ void AddEditUrlDialog::accept()
         return;
     }
     QDialog::accept();
-    // Let the events waiting run before the caller goes on.
-    QCoreApplication::processEvents();
 }
 
 void AddEditUrlDialog::refuseLink(const QString &hint)
@@ -174,7 +171,10 @@ void AddEditUrlDialog::closeEvent(QCloseEvent *event)
 {
     // The close box discards what was typed: the caller finds a dialog as
     // just created, with an empty tag, and writes nothing.
-    empty();
+    if (isVisible()) {
+        empty();
+        done(QDialog::Rejected);
+    }
     event->accept();
 }
 

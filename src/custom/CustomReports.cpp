@@ -18,11 +18,17 @@ CustomReports::~CustomReports()
     delete m_dialog;
 }
 
-std::optional<QString> CustomReports::open()
+void CustomReports::open()
 {
-    if (!m_dialog)
+    if (!m_dialog) {
         m_dialog = new CustomReportsDialog(m_platform, m_selection, m_outputArea, m_mainWindow);
-    m_dialog->showModal();
+        connect(m_dialog, &QDialog::finished, this, &CustomReports::closed);
+    }
+    m_dialog->open();
+}
+
+std::optional<QString> CustomReports::currentTitle() const
+{
     return m_selection.currentTitle();
 }
 
