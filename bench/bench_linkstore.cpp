@@ -99,13 +99,13 @@ QByteArray iniTextAfterDelete(int entries)
     return text;
 }
 
-// One LoadLinks into the list, from a fresh custom selection; listed: the
+// One loadLinks into the list, from a fresh custom selection; listed: the
 // items it shows.
 Times loadTime(const Platform &platform, LinkList &list, int &listed)
 {
-    customSelection() = CustomSelection{};
-    LinkStore store(platform, list);
-    const Times times = timed([&] { store.LoadLinks(); });
+    CustomSelection selection;
+    LinkStore store(platform, list, selection);
+    const Times times = timed([&] { store.loadLinks(); });
     listed = list.itemCount();
     return times;
 }
@@ -124,12 +124,12 @@ std::optional<Times> deleteTime(const Platform &platform, const QByteArray &befo
 {
     if (!putFile(platform.iniPath(), before))
         return std::nullopt;
-    customSelection() = CustomSelection{};
+    CustomSelection selection;
     PlainList list;
-    LinkStore store(platform, list);
-    store.LoadLinks();
+    LinkStore store(platform, list, selection);
+    store.loadLinks();
     QString problem;
-    const Times times = timed([&] { problem = store.DeleteLink(0); });
+    const Times times = timed([&] { problem = store.deleteLink(0); });
     if (!problem.isEmpty() || list.itemCount() != listedAfter || test::readBytes(platform.iniPath()) != after)
         return std::nullopt;
     return times;
