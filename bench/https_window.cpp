@@ -14,7 +14,7 @@
 #include "BenchFigures.h"
 #include "WindowHarness.h"
 #include "app/OutputPane.h"
-#include "platform/IPPort.h"
+#include "platform/network/IPPort.h"
 #include "transfer/ReportTransfer.h"
 #include "web/ModuleWebFetch.h"
 

@@ -7,7 +7,7 @@
 // - every other line keeps its text, so other sections are unchanged: at
 //   most one line is replaced (the key line) and at most two are added (the
 //   section and the key line).
-#include "platform/ProfileString.h"
+#include "platform/files/ProfileString.h"
 
 #include <QByteArrayList>
 #include <QDir>

@@ -2,7 +2,7 @@
 // text, also with the comment that stood after an old value kept behind it,
 // and what is written stays on its key line as printable text. Any bytes
 // read as a value give some text without a fault.
-#include "platform/SettingsText.h"
+#include "platform/files/SettingsText.h"
 
 #include <cstdio>
 #include <cstdlib>

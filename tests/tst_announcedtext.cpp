@@ -1,5 +1,5 @@
 #include "HeardEvents.h"
-#include "platform/AnnouncedText.h"
+#include "platform/desktop/AnnouncedText.h"
 
 #include <QAccessible>
 #include <QLabel>

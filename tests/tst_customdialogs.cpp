@@ -8,9 +8,10 @@
 #include "custom/CustomSelection.h"
 #include "custom/DialogLook.h"
 #include "custom/DialogPlacement.h"
+#include "platform/desktop/Twips.h"
 #include "custom/LinkListWidget.h"
 #include "platform/Platform.h"
-#include "platform/Prompter.h"
+#include "platform/desktop/Prompter.h"
 #include "transfer/SetupPrompt.h"
 
 #include <QAccessible>
@@ -392,11 +393,11 @@ void TestCustomDialogs::placementOverOutput()
     QCOMPARE(placementOnActivation(exampleArea()), twips);
     QCOMPARE(placementOnLoad(exampleArea()), QRect(0, 1260, 9000, 4500));
     // 15 twips to the pixel at 96 dots per inch.
-    QCOMPARE(twipsToPixels(1050, 96), 70);
-    QCOMPARE(twipsToPixels(4085, 96), 272);
-    QCOMPARE(twipsToPixels(9000, 96), 600);
-    QCOMPARE(twipsToPixels(4500, 96), 300);
-    QCOMPARE(pixelsToTwips(70, 96), 1050);
+    QCOMPARE(Twips(96).px(1050), 70);
+    QCOMPARE(Twips(96).px(4085), 272);
+    QCOMPARE(Twips(96).px(9000), 600);
+    QCOMPARE(Twips(96).px(4500), 300);
+    QCOMPARE(Twips(96).twips(70), 1050);
 
     putFile(ThreeEntries);
     QList<QRect> placed;
@@ -468,7 +469,7 @@ void TestCustomDialogs::dialogOverASmallPaneStillHoldsItsControls()
     CustomReportsDialog dialog(m_platform, *m_selection, [small] { return small; });
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QCOMPARE(dialog.frameGeometry().width(), twipsToPixels(9000, dialog.logicalDpiX()));
+    QCOMPARE(dialog.frameGeometry().width(), Twips(dialog.logicalDpiX()).px(9000));
     for (const QWidget *control : dialog.findChildren<QPushButton *>())
         QVERIFY2(dialog.rect().contains(control->geometry()), qPrintable(control->objectName()));
     // The buttons of the row lie side by side, none over another.

@@ -1,7 +1,7 @@
 #include "DiskFaults.h"
 #include "Files.h"
-#include "platform/Launcher.h"
-#include "platform/Prompter.h"
+#include "platform/desktop/Launcher.h"
+#include "platform/desktop/Prompter.h"
 #include "transfer/ResultDelivery.h"
 #include "transfer/SetupPrompt.h"
 

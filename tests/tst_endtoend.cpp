@@ -11,7 +11,7 @@
 #include "custom/CustomReportsDialog.h"
 #include "custom/LinkListWidget.h"
 #include "app/OutputPane.h"
-#include "platform/IPPort.h"
+#include "platform/network/IPPort.h"
 #include "transfer/ReportTransfer.h"
 #include "transfer/ResultDelivery.h"
 

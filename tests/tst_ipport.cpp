@@ -1,6 +1,6 @@
 #include "FaultServer.h"
 #include "LoopbackListener.h"
-#include "platform/IPPort.h"
+#include "platform/network/IPPort.h"
 
 #include <QHostAddress>
 #include <QSignalSpy>

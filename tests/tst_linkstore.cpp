@@ -4,7 +4,7 @@
 #include "custom/LinkListWidget.h"
 #include "custom/LinkStore.h"
 #include "platform/Platform.h"
-#include "platform/ProfileString.h"
+#include "platform/files/ProfileString.h"
 #include "reports/NumberText.h"
 
 #include <QFile>

@@ -7,11 +7,11 @@
 #include "app/NameCase.h"
 #include "app/SavedSelections.h"
 #include "app/StatusPanels.h"
-#include "platform/FileSizeLimit.h"
-#include "platform/KeyboardLocks.h"
+#include "platform/files/FileSizeLimit.h"
+#include "platform/desktop/KeyboardLocks.h"
 #include "custom/CustomReports.h"
 #include "custom/CustomReportsDialog.h"
-#include "platform/IPPort.h"
+#include "platform/network/IPPort.h"
 #include "transfer/ReportTransfer.h"
 
 #include <QAccessible>

@@ -1,7 +1,7 @@
 // Message boxes on a screen scaled twice (as at 192 dpi): their icon comes
 // from the icon theme at the screen's ratio, so the theme's larger image is
 // drawn pixel for pixel instead of the small one blown up.
-#include "platform/Prompter.h"
+#include "platform/desktop/Prompter.h"
 
 #include <QApplication>
 #include <QDir>

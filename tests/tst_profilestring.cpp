@@ -1,6 +1,6 @@
 #include "DiskFaults.h"
 #include "Files.h"
-#include "platform/ProfileString.h"
+#include "platform/files/ProfileString.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,7 +6,7 @@
 #include "Capability.h"
 #include "Files.h"
 #include "platform/Platform.h"
-#include "platform/ProgramPlaces.h"
+#include "platform/files/ProgramPlaces.h"
 
 #include <QDir>
 #include <QFile>

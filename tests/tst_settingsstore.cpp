@@ -6,7 +6,7 @@
 #include "DiskFaults.h"
 #include "Files.h"
 #include "app/SavedSelections.h"
-#include "platform/SettingsStore.h"
+#include "platform/files/SettingsStore.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "Capability.h"
 #include "app/Fonts.h"
-#include "platform/TextPrinter.h"
-#include "platform/print/TextPrint.h"
+#include "platform/desktop/TextPrinter.h"
+#include "platform/desktop/print/TextPrint.h"
 
 #include <QFontInfo>
 #include <QPrinter>

@@ -5,9 +5,9 @@
 #include "LoopbackListener.h"
 #include "MemoryLimit.h"
 #include "RecordingView.h"
-#include "platform/IPPort.h"
+#include "platform/network/IPPort.h"
 #include "platform/Platform.h"
-#include "platform/Prompter.h"
+#include "platform/desktop/Prompter.h"
 #include "transfer/ReportTransfer.h"
 #include "transfer/ResultDelivery.h"
 

@@ -10,7 +10,7 @@
 #include "WeatherService.h"
 #include "WindowHarness.h"
 #include "nws/ReportSource.h"
-#include "platform/IPPort.h"
+#include "platform/network/IPPort.h"
 #include "platform/Platform.h"
 #include "transfer/ReportTransfer.h"
 #include "web/ModuleWebFetch.h"

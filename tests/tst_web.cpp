@@ -10,7 +10,7 @@
 #include "TestServers.h"
 #include "WebServers.h"
 #include "ZeroGzip.h"
-#include "platform/IPPort.h"
+#include "platform/network/IPPort.h"
 #include "platform/Platform.h"
 #include "transfer/ReportTransfer.h"
 #include "web/ModuleWebFetch.h"

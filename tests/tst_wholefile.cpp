@@ -1,6 +1,6 @@
 #include "DiskFaults.h"
 #include "Files.h"
-#include "platform/WholeFile.h"
+#include "platform/files/WholeFile.h"
 
 #include <QDir>
 #include <QFile>

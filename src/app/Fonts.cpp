@@ -1,6 +1,6 @@
 #include "Fonts.h"
 
-#include "platform/FontMatch.h"
+#include "platform/desktop/FontMatch.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

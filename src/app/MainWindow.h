@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/Prompter.h"
-#include "platform/SettingsStore.h"
-#include "platform/Twips.h"
+#include "platform/desktop/Prompter.h"
+#include "platform/files/SettingsStore.h"
+#include "platform/desktop/Twips.h"
 #include "reports/Choices.h"
 #include "reports/Servers.h"
 #include "save/SaveView.h"

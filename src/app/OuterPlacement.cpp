@@ -1,7 +1,7 @@
 #include "OuterPlacement.h"
 
-#include "custom/DialogPlacement.h"
-#include "platform/FrameExtents.h"
+#include "platform/desktop/WindowPlacement.h"
+#include "platform/desktop/FrameExtents.h"
 
 #include <QEvent>
 #include <QGuiApplication>

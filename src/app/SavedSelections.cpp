@@ -1,6 +1,6 @@
 #include "SavedSelections.h"
 
-#include "platform/SettingsStore.h"
+#include "platform/files/SettingsStore.h"
 
 namespace skyvane {
 

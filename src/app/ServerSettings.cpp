@@ -1,6 +1,6 @@
 #include "ServerSettings.h"
 
-#include "platform/SettingsStore.h"
+#include "platform/files/SettingsStore.h"
 
 namespace skyvane {
 

@@ -1,6 +1,6 @@
 #include "SpinButton.h"
 
-#include "platform/ReaderEvents.h"
+#include "platform/desktop/ReaderEvents.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

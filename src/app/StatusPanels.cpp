@@ -1,8 +1,8 @@
 #include "StatusPanels.h"
 
-#include "platform/AnnouncedText.h"
+#include "platform/desktop/AnnouncedText.h"
 #include "platform/Clock.h"
-#include "platform/KeyboardLocks.h"
+#include "platform/desktop/KeyboardLocks.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -4,8 +4,8 @@
 #include "reports/LinkUrl.h"
 #include "reports/NumberText.h"
 #include "reports/OneLine.h"
-#include "platform/ProfileString.h"
-#include "platform/Prompter.h"
+#include "platform/files/ProfileString.h"
+#include "platform/desktop/Prompter.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>

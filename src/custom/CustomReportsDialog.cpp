@@ -4,7 +4,7 @@
 #include "DialogLook.h"
 #include "LinkListWidget.h"
 #include "reports/NumberText.h"
-#include "platform/Prompter.h"
+#include "platform/desktop/Prompter.h"
 
 #include <QCloseEvent>
 #include <QDir>

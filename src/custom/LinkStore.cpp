@@ -3,7 +3,7 @@
 #include "LinkList.h"
 #include "reports/NumberText.h"
 #include "platform/Platform.h"
-#include "platform/ProfileString.h"
+#include "platform/files/ProfileString.h"
 
 #include <limits>
 

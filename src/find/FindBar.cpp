@@ -2,7 +2,7 @@
 
 #include "ContrastCheckStyle.h"
 #include "ElidedLabel.h"
-#include "platform/AnnouncedText.h"
+#include "platform/desktop/AnnouncedText.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "ReportSaver.h"
 
 #include "SaveView.h"
-#include "platform/SaveChooser.h"
-#include "platform/WholeFile.h"
+#include "platform/desktop/SaveChooser.h"
+#include "platform/files/WholeFile.h"
 
 #include <QDir>
 #include <QFileInfo>

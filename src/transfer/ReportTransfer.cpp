@@ -3,10 +3,10 @@
 #include "ResultDelivery.h"
 #include "SetupPrompt.h"
 #include "TransferView.h"
-#include "platform/IPPort.h"
-#include "platform/Launcher.h"
+#include "platform/network/IPPort.h"
+#include "platform/desktop/Launcher.h"
 #include "platform/Platform.h"
-#include "platform/ProgramEnd.h"
+#include "platform/desktop/ProgramEnd.h"
 #include "nws/ServiceFetch.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "ResultDelivery.h"
 
-#include "platform/WholeFile.h"
+#include "platform/files/WholeFile.h"
 
 #include <QFileInfo>
 #include <QProcess>

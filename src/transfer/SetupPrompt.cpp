@@ -1,6 +1,6 @@
 #include "SetupPrompt.h"
 
-#include "platform/Prompter.h"
+#include "platform/desktop/Prompter.h"
 
 namespace skyvane {
 

@@ -7,7 +7,7 @@
 // silently fell back to another resolution fails.
 
 #include "WindowHarness.h"
-#include "platform/KeyboardLocks.h"
+#include "platform/desktop/KeyboardLocks.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

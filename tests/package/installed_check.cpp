@@ -20,9 +20,9 @@
 #include "custom/CustomReportsDialog.h"
 #include "custom/LinkListWidget.h"
 #include "platform/Clock.h"
-#include "platform/Launcher.h"
+#include "platform/desktop/Launcher.h"
 #include "platform/Platform.h"
-#include "platform/ProgramPlaces.h"
+#include "platform/files/ProgramPlaces.h"
 #include "transfer/ReportTransfer.h"
 
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/Launcher.h"
-#include "platform/ProgramEnd.h"
-#include "platform/SaveChooser.h"
-#include "platform/TextPrinter.h"
+#include "platform/desktop/Launcher.h"
+#include "platform/desktop/ProgramEnd.h"
+#include "platform/desktop/SaveChooser.h"
+#include "platform/desktop/TextPrinter.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ReaderEvents.h"
+#include "platform/desktop/ReaderEvents.h"
 
 #include <QAccessible>
 #include <QList>

@@ -1,5 +1,5 @@
 #include "WindowHarness.h"
-#include "platform/ProfileString.h"
+#include "platform/files/ProfileString.h"
 
 #include <QDir>
 #include <QFile>

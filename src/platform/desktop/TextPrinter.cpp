@@ -1,7 +1,7 @@
 #include "TextPrinter.h"
 
 #include "platform/ModuleProblem.h"
-#include "platform/print/PrintEntry.h"
+#include "platform/desktop/print/PrintEntry.h"
 
 namespace skyvane {
 

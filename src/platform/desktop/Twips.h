@@ -15,7 +15,8 @@ public:
     explicit Twips(qreal logicalDpi = 96.0) : m_dpi(logicalDpi) {}
 
     int px(int twips) const { return int(std::lround(twips * m_dpi / 1440.0)); }
-    int twips(int pixels) const { return int(std::lround(pixels * 1440.0 / m_dpi)); }
+    // 0 where the resolution is not known.
+    int twips(int pixels) const { return m_dpi > 0 ? int(std::lround(pixels * 1440.0 / m_dpi)) : 0; }
     QPoint point(int x, int y) const { return {px(x), px(y)}; }
     QSize size(int w, int h) const { return {px(w), px(h)}; }
     QRect rect(int x, int y, int w, int h) const { return {point(x, y), size(w, h)}; }
