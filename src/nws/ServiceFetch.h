@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ServiceAnswers.h"
-#include "ServiceAsk.h"
+#include "reports/ServiceAsk.h"
 #include "web/WebFetch.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ServiceAsk.h"
+#include "reports/ServiceAsk.h"
 #include "reports/Choices.h"
 
 #include <QUrl>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "nws/ServiceAsk.h"
+#include "reports/ServiceAsk.h"
 
 #include <QByteArray>
 #include <QString>
