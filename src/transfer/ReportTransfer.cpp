@@ -3,6 +3,7 @@
 #include "ResultDelivery.h"
 #include "SetupPrompt.h"
 #include "TransferView.h"
+#include "platform/DisposeElsewhere.h"
 #include "platform/IPPort.h"
 #include "platform/Launcher.h"
 #include "platform/Platform.h"
@@ -156,7 +157,7 @@ void ReportTransfer::connectAndSend(const Request &request)
 void ReportTransfer::fetchWeb(const QUrl &url)
 {
     m_port.setConnected(false);
-    m_buffer.clear();
+    releaseBuffer();
     m_lineFeeds = 0;
     m_phase = Phase::Receiving;
     if (m_web)
@@ -183,9 +184,14 @@ void ReportTransfer::onWebFinished(const QString &problem)
     emit requestEnded();
 }
 
+// Buffer is emptied for the next reply; the last one's memory (hundreds of
+// megabytes, once the pane has let it go too) is given back off the
+// window's thread.
+void ReportTransfer::releaseBuffer() { disposeElsewhere(std::exchange(m_buffer, QByteArray())); }
+
 void ReportTransfer::onConnectionResult(int, const QString &description)
 {
-    m_buffer.clear();
+    releaseBuffer();
     m_lineFeeds = 0;
     if (m_phase != Phase::Connecting)
         return;

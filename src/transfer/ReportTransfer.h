@@ -89,6 +89,7 @@ private:
     bool applyRequest(const Request &request);
     void connectAndSend(const Request &request);
     void fetchWeb(const QUrl &url);
+    void releaseBuffer();
     void onWebFinished(const QString &problem);
 
     void onConnectionResult(int status, const QString &description);
