@@ -8,6 +8,7 @@
 
 #include <QAccessible>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -345,6 +346,43 @@ private slots:
         press(Qt::Key_F3);
         QCOMPARE(result(), QStringLiteral("No match"));
         QCOMPARE(selectionStart(), 5);
+    }
+
+    // A long paste is cut to what a search takes, and the result says so.
+    void aLongPasteIsCutAndTheResultSaysSo()
+    {
+        start(report());
+        pane().setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+        QGuiApplication::clipboard()->setText(QString(1024 * 1024, QLatin1Char('a')));
+        bar().textBox()->paste();
+        waitForRun();
+        QCOMPARE(bar().text(), QString(1000, QLatin1Char('a')));
+        QCOMPARE(result(), QStringLiteral("No match (only the first %1 characters are looked for)")
+                               .arg(QLocale().toString(1000)));
+        // Shorter again, it is looked for as it is.
+        QTest::keyClick(bar().textBox(), Qt::Key_Backspace);
+        waitForRun();
+        QCOMPARE(result(), QStringLiteral("No match"));
+    }
+
+    // A slice of a search looks at fewer starts the longer the pattern,
+    // as a start may cost a compare of all of it: its work stays the same.
+    void longerPatternsTakeShorterSlices_data()
+    {
+        QTest::addColumn<qsizetype>("length");
+        QTest::addColumn<qsizetype>("starts");
+        QTest::newRow("one letter") << qsizetype(1) << qsizetype(1048576);
+        QTest::newRow("a word") << qsizetype(9) << qsizetype(233016);
+        QTest::newRow("the longest the bar takes") << qsizetype(1000) << qsizetype(2097);
+        QTest::newRow("a megabyte") << qsizetype(1 << 20) << qsizetype(2);
+        QTest::newRow("longer still") << qsizetype(8 << 20) << qsizetype(1);
+    }
+    void longerPatternsTakeShorterSlices()
+    {
+        QFETCH(qsizetype, length);
+        QFETCH(qsizetype, starts);
+        QCOMPARE(FindRun::sliceStarts(length), starts);
     }
 
     void matchCaseRecounts()
