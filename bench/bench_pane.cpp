@@ -15,12 +15,13 @@
 #include "app/OutputPane.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QMap>
 #include <QScrollBar>
 #include <QTest>
-#include <QThreadPool>
 #include <cstdio>
+#include <unistd.h>
 
 using namespace skyvane;
 using namespace skyvane::bench;
@@ -52,6 +53,15 @@ QByteArray longLine(qint64 size)
     for (int i = 0; text.size() < size; ++i)
         text.append(words[(i * 7) % 16]).append(i % 11 == 0 ? '\t' : ' ');
     return text + "the end";
+}
+
+// The bytes of memory the process holds in RAM.
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    return statm.readAll().split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE);
 }
 
 void waitLaidOut(const OutputPane &pane)
@@ -156,6 +166,7 @@ Run dropReport(OutputPane &pane, const QByteArray &reply)
     showReport(pane, QByteArray(reply.constData(), reply.size()));
     QTest::keyClick(&pane, Qt::Key_End, Qt::ControlModifier);
     waitLaidOut(pane);
+    const qint64 resident = residentBytes();
     Run run;
     PauseWatch watch;
     QElapsedTimer timer;
@@ -165,13 +176,17 @@ Run dropReport(OutputPane &pane, const QByteArray &reply)
     pane.viewport()->repaint();
     run.action = msSince(timer);
     run.actionCpu = threadCpuMs() - cpuBefore;
-    while (QThreadPool::globalInstance()->activeThreadCount() > 0)
+    // Until nine tenths of the report's memory is back with the system.
+    bool givenBack = false;
+    while (!givenBack && timer.elapsed() < 10000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        givenBack = residentBytes() < resident - reply.size() * 9 / 10;
+    }
     waitLaidOut(pane);
     run.complete = msSince(timer);
     run.pause = double(watch.longest());
     run.cpu = double(watch.longestCpu());
-    run.ok = pane.size() == 13 && pane.caretPosition() == 0 && !pane.characterRect(0).isNull();
+    run.ok = givenBack && pane.size() == 13 && pane.caretPosition() == 0 && !pane.characterRect(0).isNull();
     return run;
 }
 

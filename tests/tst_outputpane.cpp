@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <unistd.h>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -76,6 +77,15 @@ QList<std::pair<int, int>> inkRuns(const QImage &image, const QRect &area)
             runs.append({x, x + 1});
     }
     return runs;
+}
+
+// The bytes of memory the process holds in RAM.
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    return statm.readAll().split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE);
 }
 
 QByteArray numberedLines(int count)
@@ -326,6 +336,19 @@ private slots:
         p.verticalScrollBar()->setValue(1000);
         QCOMPARE(p.content().lineBytes(p.topLine()), QByteArray("line 1000"));
         QCOMPARE(p.caretPosition(), 0);
+    }
+
+    // A new text takes the old one's place at once; the old one's memory
+    // goes back in steps between the window's other work.
+    void aNewTextGivesTheOldOnesMemoryBackInSteps()
+    {
+        OutputPane &p = show("Big Report\r\n");
+        p.appendText(QByteArray(256 << 20, 'x'));
+        const qint64 before = residentBytes();
+        p.setText("Next Report\r\n");
+        QCOMPARE(p.text(), QByteArray("Next Report\r\n"));
+        QVERIFY(before - residentBytes() < 64 << 20);
+        QTRY_VERIFY(before - residentBytes() > 200 << 20);
     }
 
     void largeTextIsIndexedInStepsAndAppendedWhole()

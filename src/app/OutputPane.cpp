@@ -1,7 +1,6 @@
 #include "OutputPane.h"
 
 #include "OutputPaneAccessible.h"
-#include "platform/DisposeElsewhere.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -67,7 +66,7 @@ OutputPane::OutputPane(QWidget *parent) : QAbstractScrollArea(parent)
 void OutputPane::setText(const QByteArray &text)
 {
     OutputPaneAccessible::textRemoving(this, 0, m_text.size());
-    disposeElsewhere(std::exchange(m_text, PaneText()));
+    m_text.clear(m_release);
     m_text.setText(text);
     m_layout.reset();
     m_caret = m_anchor = 0;

@@ -2,6 +2,7 @@
 
 #include "PaneLayout.h"
 #include "PaneText.h"
+#include "platform/GradualRelease.h"
 
 #include <QAbstractScrollArea>
 #include <QByteArray>
@@ -32,8 +33,7 @@ public:
     explicit OutputPane(QWidget *parent = nullptr);
 
     QByteArray text() const { return m_text.bytes(); }
-    // The text before goes at once; its memory is given back off the
-    // window's thread.
+    // The text before goes at once; its memory is given back in steps.
     void setText(const QByteArray &text);
     // Adds to the end without copying what is there (or what is added).
     void appendText(const QByteArray &text);
@@ -130,6 +130,7 @@ private:
 
     PaneText m_text;
     PaneLayout m_layout{m_text};
+    GradualRelease m_release; // of the texts shown before
     qsizetype m_top = 0;       // the first byte of the row on top
     bool m_settling = false;   // the pane itself moves the scroll bar
     // Whether the last row and the caret were on screen when the view last

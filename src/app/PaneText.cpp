@@ -1,8 +1,11 @@
 #include "PaneText.h"
 
+#include "platform/GradualRelease.h"
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <utility>
 
 namespace skyvane {
 
@@ -23,6 +26,14 @@ void PaneText::clear()
     m_starts.shrink_to_fit();
     m_indexedTo = 0;
     m_pendingCr = false;
+}
+
+void PaneText::clear(GradualRelease &release)
+{
+    for (Piece &piece : m_pieces)
+        release.add(std::move(piece.bytes));
+    release.add(std::exchange(m_starts, {0}));
+    clear();
 }
 
 void PaneText::setText(const QByteArray &text)

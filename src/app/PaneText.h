@@ -7,6 +7,8 @@
 
 namespace skyvane {
 
+class GradualRelease;
+
 // The pane's bytes and their line index. The text is kept as the pieces it
 // was given (the header line, then the reply), shared with whoever gave
 // them, so a large reply is never copied to be shown. Lines end at CR LF, a
@@ -19,6 +21,9 @@ namespace skyvane {
 class PaneText {
 public:
     void clear();
+    // Clears the text, its bytes and index handed to release to be given
+    // back in steps.
+    void clear(GradualRelease &release);
     void setText(const QByteArray &text);
     void append(const QByteArray &text);
 

@@ -3,7 +3,6 @@
 #include "ResultDelivery.h"
 #include "SetupPrompt.h"
 #include "TransferView.h"
-#include "platform/DisposeElsewhere.h"
 #include "platform/IPPort.h"
 #include "platform/Launcher.h"
 #include "platform/Platform.h"
@@ -185,9 +184,8 @@ void ReportTransfer::onWebFinished(const QString &problem)
 }
 
 // Buffer is emptied for the next reply; the last one's memory (hundreds of
-// megabytes, once the pane has let it go too) is given back off the
-// window's thread.
-void ReportTransfer::releaseBuffer() { disposeElsewhere(std::exchange(m_buffer, QByteArray())); }
+// megabytes, once the pane has let it go too) is given back in steps.
+void ReportTransfer::releaseBuffer() { m_release.add(std::exchange(m_buffer, QByteArray())); }
 
 void ReportTransfer::onConnectionResult(int, const QString &description)
 {

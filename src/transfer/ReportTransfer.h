@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/GradualRelease.h"
 #include "platform/Platform.h"
 #include "reports/Request.h"
 #include "transfer/ResultDelivery.h"
@@ -129,6 +130,7 @@ private:
     bool m_imageFile = false;
     bool m_customRequest = false;
     QByteArray m_buffer;
+    GradualRelease m_release; // of the replies before
     qsizetype m_lineFeeds = 0; // in Buffer, counted as a track reply comes in
     std::optional<delivery::TrackConversion> m_conversion; // holds the reply meanwhile
     QTimer m_conversionStep;
