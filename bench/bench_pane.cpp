@@ -3,8 +3,9 @@
 // on Ctrl+End pressed right after the report has come, with report lines of
 // 70 and of 83 characters (the second wrap in the default window); the same
 // with a report that is one 16 MB line of words and tabs, and a repaint in
-// the middle of that line; and a new text replacing a 500 MB report that
-// only the pane holds (its memory given back). Each case is run in rounds
+// the middle of that line; a new text replacing a 500 MB report that only
+// the pane holds (its memory given back); and Save Report As of the 500 MB
+// report (to a file in the temporary folder, until it is on the disk). Each case is run in rounds
 // whose order turns by one each round; every figure is the median
 // (smallest..largest) of the rounds.
 //
@@ -13,12 +14,17 @@
 #include "BenchFigures.h"
 #include "app/Fonts.h"
 #include "app/OutputPane.h"
+#include "platform/SaveChooser.h"
+#include "save/ReportSaver.h"
+#include "transfer/TransferView.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QMap>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
 #include <unistd.h>
@@ -159,6 +165,59 @@ Run repaintInTheMiddle(OutputPane &pane, const QByteArray &reply)
 
 // Get Report while a 500 MB report is shown: the pane lets it go for the
 // new header line. Complete once the memory is given back.
+// The file picked, and the status text, without a window.
+class Picked : public SaveChooser {
+public:
+    explicit Picked(QString path) : m_path(std::move(path)) {}
+    std::optional<QString> chooseSaveFile(QWidget *, const QString &, const QString &) override { return m_path; }
+
+private:
+    QString m_path;
+};
+
+class StatusOnly : public TransferView {
+public:
+    QString status;
+    bool critical = false;
+    void setBusy(bool) override {}
+    void setStatusText(const QString &text) override { status = text; }
+    void showCritical(const QString &) override { critical = true; }
+    QByteArray paneText() const override { return {}; }
+    void setPaneText(const QByteArray &) override {}
+    void placeCaretAfterFirstCharacter() override {}
+    void focusHurricaneName() override {}
+    void showProgress(std::optional<qint64>) override {}
+};
+
+// Save Report As with the report on screen: complete once the file is
+// written and the status text says so.
+Run saveReport(OutputPane &pane, const QByteArray &reply, const QString &path)
+{
+    pane.resize(wide, height);
+    showReport(pane, reply);
+    waitLaidOut(pane);
+    Picked chooser(path);
+    StatusOnly view;
+    ReportSaver saver(&chooser, view);
+    Run run;
+    PauseWatch watch;
+    QElapsedTimer timer;
+    timer.start();
+    const double cpuBefore = threadCpuMs();
+    saver.save(&pane, pane.content().pieces());
+    pane.viewport()->repaint();
+    run.action = msSince(timer);
+    run.actionCpu = threadCpuMs() - cpuBefore;
+    while (!view.status.startsWith(QStringLiteral("Report saved")) && !view.critical)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    run.complete = msSince(timer);
+    run.pause = double(watch.longest());
+    run.cpu = double(watch.longestCpu());
+    run.ok = !view.critical && QFileInfo(path).size() == pane.size();
+    QFile::remove(path);
+    return run;
+}
+
 Run dropReport(OutputPane &pane, const QByteArray &reply)
 {
     pane.resize(wide, height);
@@ -208,6 +267,7 @@ int main(int argc, char *argv[])
     const QMap<int, QByteArray> replies{{72, reportText(megabytes * 1000 * 1000, 72)},
                                         {85, reportText(megabytes * 1000 * 1000, 85)}};
     const QByteArray line = longLine(16 * 1024 * 1024);
+    QTemporaryDir folder;
     const auto columns = [&pane](int width) {
         return int((width - (pane.width() - pane.viewport()->width()) - 8)
                    / QFontMetricsF(pane.font()).horizontalAdvance(QLatin1Char('0')));
@@ -232,7 +292,9 @@ int main(int argc, char *argv[])
           << Case{QStringLiteral("wider at the end, 16 MB line"), [&] { return resizeAtEnd(pane, line, narrow, wide); }}
           << Case{QStringLiteral("Ctrl+End at once, 16 MB line"), [&] { return controlEndAtOnce(pane, line); }}
           << Case{QStringLiteral("repaint mid 16 MB line"), [&] { return repaintInTheMiddle(pane, line); }}
-          << Case{QStringLiteral("new text for %1 MB").arg(megabytes), [&] { return dropReport(pane, replies[72]); }};
+          << Case{QStringLiteral("new text for %1 MB").arg(megabytes), [&] { return dropReport(pane, replies[72]); }}
+          << Case{QStringLiteral("Save Report As, %1 MB").arg(megabytes),
+                  [&] { return saveReport(pane, replies[72], folder.filePath(QStringLiteral("saved.txt"))); }};
     QMap<QString, QList<Run>> runs;
     for (int round = 0; round < rounds; ++round)
         for (const Case &c : rotated(cases, round))
@@ -244,7 +306,8 @@ int main(int argc, char *argv[])
                 "on a busy machine); \"pause\": the longest the event loop went without a turn until every row was\n"
                 "laid out again;\n"
                 "\"cpu\": the longest stretch of the event thread's own work (processor time) in that while;\n"
-                "\"complete\": until every row was laid out (for the new text: and the old one's memory given back).\n"
+                "\"complete\": until every row was laid out (for the new text: and the old one's memory given back;\n"
+                "for Save Report As: until the file is written).\n"
                 "\"end\": the last line and the caret on screen at once and after (what the case is to show).\n"
                 "The 16 MB line: report words with a tab after every eleventh.\n\n",
                 megabytes, rounds, wide, narrow, columns(wide), columns(narrow));

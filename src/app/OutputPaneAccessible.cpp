@@ -247,8 +247,7 @@ int OutputPaneAccessible::offsetAtPoint(const QPoint &point) const
 
 void OutputPaneAccessible::scrollToSubstring(int startIndex, int endIndex)
 {
-    pane()->ensureVisible(endIndex);
-    pane()->ensureVisible(startIndex);
+    pane()->showRange(startIndex, endIndex);
 }
 
 // The text has one format throughout: one run without attributes spans it
