@@ -279,7 +279,9 @@ int main(int argc, char *argv[])
     };
     QList<Case> cases;
     for (const int lineBytes : {72, 85}) {
-        const QByteArray &reply = replies[lineBytes];
+        // A reference into the map (its const [] would hand out a copy that
+        // dies with the loop's turn).
+        const QByteArray &reply = *replies.constFind(lineBytes);
         const QString lines = QStringLiteral("%1-char lines").arg(lineBytes - 2);
         cases << Case{QStringLiteral("narrower at the end, %1").arg(lines),
                       [&pane, &reply] { return resizeAtEnd(pane, reply, wide, narrow); }}
@@ -292,9 +294,9 @@ int main(int argc, char *argv[])
           << Case{QStringLiteral("wider at the end, 16 MB line"), [&] { return resizeAtEnd(pane, line, narrow, wide); }}
           << Case{QStringLiteral("Ctrl+End at once, 16 MB line"), [&] { return controlEndAtOnce(pane, line); }}
           << Case{QStringLiteral("repaint mid 16 MB line"), [&] { return repaintInTheMiddle(pane, line); }}
-          << Case{QStringLiteral("new text for %1 MB").arg(megabytes), [&] { return dropReport(pane, replies[72]); }}
+          << Case{QStringLiteral("new text for %1 MB").arg(megabytes), [&] { return dropReport(pane, *replies.constFind(72)); }}
           << Case{QStringLiteral("Save Report As, %1 MB").arg(megabytes),
-                  [&] { return saveReport(pane, replies[72], folder.filePath(QStringLiteral("saved.txt"))); }};
+                  [&] { return saveReport(pane, *replies.constFind(72), folder.filePath(QStringLiteral("saved.txt"))); }};
     QMap<QString, QList<Run>> runs;
     for (int round = 0; round < rounds; ++round)
         for (const Case &c : rotated(cases, round))

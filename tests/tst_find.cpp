@@ -90,6 +90,29 @@ private:
     qsizetype m_piece;
 };
 
+// A pane of its own for a finder: counts how often the finder reads it.
+class CountingTarget : public FindTarget, public FindText {
+public:
+    explicit CountingTarget(QByteArray bytes) : m_bytes(std::move(bytes)) {}
+    mutable int reads = 0;
+    qsizetype size() const override { return m_bytes.size(); }
+    QByteArrayView chunk(qsizetype offset) const override
+    {
+        ++reads;
+        return QByteArrayView(m_bytes).sliced(offset);
+    }
+    QByteArray mid(qsizetype from, qsizetype length) const override { return m_bytes.mid(from, length); }
+    const FindText &findText() const override { return *this; }
+    qsizetype selectionStart() const override { return 0; }
+    qsizetype selectionEnd() const override { return 0; }
+    void showMatch(qsizetype, qsizetype) override {}
+    void marksChanged() override {}
+    void returnFocus() override {}
+
+private:
+    QByteArray m_bytes;
+};
+
 } // namespace
 
 class TestFind : public QObject {
@@ -383,6 +406,40 @@ private slots:
         QFETCH(qsizetype, length);
         QFETCH(qsizetype, starts);
         QCOMPARE(FindRun::sliceStarts(length), starts);
+    }
+
+    // The step that finds a match ends there, so that it is shown at once;
+    // the count goes on in the steps after.
+    void aStepThatFindsTheMatchEndsThere()
+    {
+        const PiecedText text(bulletin(32 << 20), 1 << 20);
+        FindRun run;
+        run.start(text, FindPattern(QStringLiteral("opal"), false), 0);
+        QVERIFY(run.current() >= 0);
+        QVERIFY(run.counting());
+        QCOMPARE(run.counted(), 0);
+        const qsizetype first = run.current();
+        run.next();
+        QVERIFY(run.current() > first);
+        QCOMPARE(run.counted(), 0);
+        QTRY_VERIFY(!run.counting());
+        QCOMPARE(run.counted(), starts(bulletin(32 << 20), QStringLiteral("opal"), false).size());
+    }
+
+    // The marks of a row cost the row, not every match of a long text that
+    // overlaps it: a run of the letter of a 1,000-letter text is marked to
+    // the row's end after the matches that reach it.
+    void marksOfARowStopAtItsEnd()
+    {
+        CountingTarget target(QByteArray(1 << 20, 'A'));
+        FindBar bar;
+        Finder finder(target, bar);
+        bar.textBox()->setText(QString(1000, QLatin1Char('a')));
+        target.reads = 0;
+        const QList<std::pair<qsizetype, qsizetype>> marks = finder.marksIn(500000, 500085);
+        QCOMPARE(marks.size(), 1);
+        QVERIFY(marks.front().first <= 500000 && marks.front().second >= 500085);
+        QVERIFY2(target.reads <= 100, qPrintable(QString::number(target.reads)));
     }
 
     void matchCaseRecounts()

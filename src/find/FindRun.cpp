@@ -77,7 +77,9 @@ void FindRun::beginSeek(bool forward, qsizetype origin)
     m_seek = {true, forward, false, origin, origin};
 }
 
-// Works until the step's time is up: the seek first, then the count.
+// Works until the step's time is up: the seek first, then the count. A
+// step that ends a seek ends there, so that the match is shown at once; the
+// count goes on in the next.
 void FindRun::step()
 {
     QElapsedTimer clock;
@@ -86,7 +88,9 @@ void FindRun::step()
     while (clock.elapsed() < stepMilliseconds) {
         if (m_seek.active) {
             seekSome();
-            continue;
+            if (m_seek.active)
+                continue;
+            break;
         }
         if (m_current < 0)
             break;
