@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that Skyvane needs and that are missing.
 #   install-deps.sh          build and run Skyvane, and its demo (scripts/demo.sh):
-#                            the demo's Gopher and HTTP servers, and xdg-utils,
-#                            which opens the demo's images
+#                            the demo's Gopher and HTTP servers, openssl for the
+#                            certificate of its weather service stand-in, and
+#                            xdg-utils, which opens the demo's images
 #   install-deps.sh --tests  also what the tests need: the Debian package's tools
 #                            and validators, a private X server with a window
 #                            manager, clang and its fuzzer runtime for fuzz.sh;
 #                            nginx with TLS, openssl for the test certificates,
-#                            and curl beside which bench_https times the program
+#                            and curl beside which bench_https and
+#                            bench_weather time the program
 set -euo pipefail
 
 packages=(build-essential cmake qt6-base-dev qt6-svg-dev libgl-dev pkg-config libxcb-xkb-dev fonts-dejavu-core fonts-liberation)
-packages+=(gophernicus socat nginx-light xdg-utils)
+packages+=(gophernicus socat nginx-light openssl xdg-utils)
 if [[ "${1:-}" == "--tests" ]]; then
-  packages+=(dpkg-dev file desktop-file-utils appstream lintian poppler-utils xvfb openbox x11-utils clang libclang-rt-14-dev openssl curl)
+  packages+=(dpkg-dev file desktop-file-utils appstream lintian poppler-utils xvfb openbox x11-utils clang libclang-rt-14-dev curl)
 fi
 
 missing=()

@@ -31,6 +31,7 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <memory>
 #include <sys/resource.h>
@@ -130,7 +131,7 @@ private slots:
         QCOMPARE(boxText(w, "Report(4)"), QStringLiteral("Advisory"));
         QCOMPARE(boxText(w, "Report(5)"), QStringLiteral("Pick Custom Report"));
         QCOMPARE(boxText(w, "HurricaneName"), QStringLiteral("Hurricane Name"));
-        QCOMPARE(child<QLineEdit>(w, "StormYear")->text(), QStringLiteral("123"));
+        QCOMPARE(child<QLineEdit>(w, "StormYear")->text(), QStringLiteral("2023"));
         QCOMPARE(w.transfer().viewerProgram(), QStringLiteral("AUTO"));
         // The lists hold the catalogue, in its order, with nothing restored into them.
         auto *city = child<QComboBox>(w, "City");
@@ -145,12 +146,15 @@ private slots:
     {
         QTest::addColumn<QDate>("today");
         QTest::addColumn<QString>("year");
-        QTest::newRow("March 1997") << QDate(1997, 3, 15) << "96";
-        QTest::newRow("August 1997") << QDate(1997, 8, 15) << "97";
-        QTest::newRow("30 June 2000") << QDate(2000, 6, 30) << "99";
-        QTest::newRow("1 July 2000") << QDate(2000, 7, 1) << "100";
-        QTest::newRow("March 2024") << QDate(2024, 3, 15) << "123";
-        QTest::newRow("August 2024") << QDate(2024, 8, 1) << "124";
+        // The season's four-digit year; before July, last year's.
+        QTest::newRow("March 1997") << QDate(1997, 3, 15) << "1996";
+        QTest::newRow("August 1997") << QDate(1997, 8, 15) << "1997";
+        QTest::newRow("30 June 2000") << QDate(2000, 6, 30) << "1999";
+        QTest::newRow("1 July 2000") << QDate(2000, 7, 1) << "2000";
+        QTest::newRow("March 2024") << QDate(2024, 3, 15) << "2023";
+        QTest::newRow("August 2024") << QDate(2024, 8, 1) << "2024";
+        QTest::newRow("1 January 2026") << QDate(2026, 1, 1) << "2025";
+        QTest::newRow("1 July 2026") << QDate(2026, 7, 1) << "2026";
     }
     void defaultStormYear()
     {
@@ -366,6 +370,29 @@ private slots:
         QCOMPARE(child(w, "SpinButton1")->height(), child(w, "StormYear")->height());
     }
 
+    // A four-digit year shows whole, and the arrows stand beside the box.
+    void stormYearHoldsFourDigits()
+    {
+        MainWindow &w = start();
+        child<QTabWidget>(w, "WeatherTabs")->setCurrentIndex(3);
+        QCoreApplication::processEvents();
+        auto *year = child<QLineEdit>(w, "StormYear");
+        QCOMPARE(year->text(), QStringLiteral("2024"));
+        // Where the box draws its text: inside its frame, its text margins
+        // and its own margin of 2 pixels a side.
+        QStyleOptionFrame option;
+        option.initFrom(year);
+        option.lineWidth = year->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, year);
+        const QRect contents = year->style()->subElementRect(QStyle::SE_LineEditContents, &option, year);
+        const int shown = contents.marginsRemoved(year->textMargins()).width() - 2 * 2;
+        const int needed = year->fontMetrics().horizontalAdvance(QStringLiteral("2024")) + 1; // and the cursor
+        QVERIFY2(shown >= needed, qPrintable(QStringLiteral("%1 < %2").arg(shown).arg(needed)));
+        QWidget *arrows = child(w, "SpinButton1");
+        QVERIFY(arrows->geometry().left() > year->geometry().right());
+        QVERIFY(arrows->mapTo(child(w, "WeatherTabs"), QPoint(arrows->width(), 0)).x()
+                <= child(w, "WeatherTabs")->width());
+    }
+
     void outerSizeIsTheLayoutsAndButtonsHoldTheirText()
     {
         MainWindow &w = start();
@@ -550,7 +577,7 @@ private slots:
         // The visible texts stay as they were.
         QCOMPARE(boxText(w, "Report(5)"), QStringLiteral("Pick Custom Report"));
         QCOMPARE(boxText(w, "HurricaneName"), QStringLiteral("Hurricane Name"));
-        QCOMPARE(child<QLineEdit>(w, "StormYear")->text(), QStringLiteral("123"));
+        QCOMPARE(child<QLineEdit>(w, "StormYear")->text(), QStringLiteral("2023"));
     }
 
     void hurricaneNameIsCleanedUpWhenLeft()

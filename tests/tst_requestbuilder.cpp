@@ -140,9 +140,30 @@ void TestRequestBuilder::getData_data()
     QTest::newRow("track data in capitals from the track server")
         << tracking(QStringLiteral("Track-Data"), QStringLiteral("Opal"))
         << trackData(QStringLiteral("Track-Data for Opal"), "GET /maps/hurricane/1995/OPAL/track.dat");
-    QTest::newRow("year text neither validated nor widened")
+    // The year in the path: four digits as they are, one or two after "19",
+    // a season stored as the year minus 1900 (100 to 199) as its year, any
+    // other text after "19" unchecked.
+    QTest::newRow("four-digit year as it is")
         << tracking(QStringLiteral("Track-Data"), QStringLiteral("Opal"), QStringLiteral("2005"))
-        << trackData(QStringLiteral("Track-Data for Opal"), "GET /maps/hurricane/192005/OPAL/track.dat");
+        << trackData(QStringLiteral("Track-Data for Opal"), "GET /maps/hurricane/2005/OPAL/track.dat");
+    QTest::newRow("one digit after 19")
+        << tracking(QStringLiteral("Track-Data"), QStringLiteral("Opal"), QStringLiteral("5"))
+        << trackData(QStringLiteral("Track-Data for Opal"), "GET /maps/hurricane/195/OPAL/track.dat");
+    QTest::newRow("stored season 126 is 2026")
+        << tracking(QStringLiteral("Track-Data"), QStringLiteral("Opal"), QStringLiteral("126"))
+        << trackData(QStringLiteral("Track-Data for Opal"), "GET /maps/hurricane/2026/OPAL/track.dat");
+    QTest::newRow("stored season 100 is 2000")
+        << tracking(QStringLiteral("Track-Data"), QStringLiteral("Opal"), QStringLiteral("100"))
+        << trackData(QStringLiteral("Track-Data for Opal"), "GET /maps/hurricane/2000/OPAL/track.dat");
+    QTest::newRow("three digits beyond 199 unchecked")
+        << tracking(QStringLiteral("Track-Data"), QStringLiteral("Opal"), QStringLiteral("200"))
+        << trackData(QStringLiteral("Track-Data for Opal"), "GET /maps/hurricane/19200/OPAL/track.dat");
+    QTest::newRow("five digits unchecked")
+        << tracking(QStringLiteral("Track-Data"), QStringLiteral("Opal"), QStringLiteral("20260"))
+        << trackData(QStringLiteral("Track-Data for Opal"), "GET /maps/hurricane/1920260/OPAL/track.dat");
+    QTest::newRow("year with a blank unchecked")
+        << tracking(QStringLiteral("Track-Data"), QStringLiteral("Opal"), QStringLiteral(" 2026"))
+        << trackData(QStringLiteral("Track-Data for Opal"), "GET /maps/hurricane/19 2026/OPAL/track.dat");
     QTest::newRow("capitals stay 8-bit")
         << tracking(QStringLiteral("Track-Data"), QStringLiteral("Zo\u00ff\u00e9"))
         << trackData(QStringLiteral("Track-Data for Zo\u00ff\u00e9"),
@@ -228,13 +249,21 @@ void TestRequestBuilder::getData()
     compareRequests(GetData(choices, testServers), expected);
 }
 
+// A user starts with no server named: the built-in reports come from the
+// weather service, and Track-Data asks for a track server.
 void TestRequestBuilder::builtInServers()
 {
-    const Request severe = GetData(picked(1, QStringLiteral("Tornado Warnings")), skyvane::builtInServers());
-    QCOMPARE(severe.endpoint, (Endpoint{QStringLiteral("gopher.skyvane.org"), 70}));
-    const Request track = GetData(tracking(QStringLiteral("Track-Data"), QStringLiteral("Opal")),
-                                  skyvane::builtInServers());
-    QCOMPARE(track.endpoint, (Endpoint{QStringLiteral("tracks.skyvane.org"), 80}));
+    const Servers builtIn = skyvane::builtInServers();
+    QVERIFY(!builtIn.gopherNamed() && !builtIn.trackNamed());
+    QCOMPARE(builtIn.weather, QUrl(QStringLiteral("https://api.weather.gov")));
+    const Request track = GetData(tracking(QStringLiteral("Track-Data"), QStringLiteral("Opal")), builtIn);
+    QVERIFY(track.refused);
+    QCOMPARE(track.refusal, QStringLiteral("Track-Data needs a track server: set one in Options > Servers"));
+
+    // [Servers] Weather names the service's address; blank keeps the built-in one.
+    QCOMPARE(serversFromTexts(QString(), QString(), QStringLiteral(" https://127.0.0.1:8443/nws ")).weather,
+             QUrl(QStringLiteral("https://127.0.0.1:8443/nws")));
+    QCOMPARE(serversFromTexts(QString(), QString(), QStringLiteral("  ")).weather, builtIn.weather);
 }
 
 void TestRequestBuilder::serverOverrides_data()
@@ -257,6 +286,8 @@ void TestRequestBuilder::serverOverrides_data()
         << QStringLiteral("[::1]:7070") << QString() << Endpoint{QStringLiteral("::1"), 7070} << builtIn.track;
     QTest::newRow("unusable text goes on as the host")
         << QStringLiteral("host:abc") << QString() << Endpoint{QStringLiteral("host:abc"), 70} << builtIn.track;
+    QTest::newRow("track server alone") << QString() << QStringLiteral("tracks.example.net")
+                                        << builtIn.gopher << Endpoint{QStringLiteral("tracks.example.net"), 80};
 }
 
 void TestRequestBuilder::serverOverrides()

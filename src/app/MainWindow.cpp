@@ -10,6 +10,8 @@
 #include "PaneFind.h"
 #include "ReportBox.h"
 #include "SavedSelections.h"
+#include "ServerSettings.h"
+#include "ServersDialog.h"
 #include "ShortcutGuard.h"
 #include "SpinButton.h"
 #include "StatusPanels.h"
@@ -25,8 +27,8 @@
 #include "platform/ProgramEnd.h"
 #include "platform/Prompter.h"
 #include "platform/TextPrinter.h"
+#include "nws/ReportSource.h"
 #include "reports/Catalogue.h"
-#include "reports/RequestBuilder.h"
 #include "save/ReportSaver.h"
 #include "transfer/ReportTransfer.h"
 
@@ -44,6 +46,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyleOptionFrame>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -63,6 +66,23 @@ const QString aboutText = QStringLiteral(
     "from Internet servers.\r\nFree to use and to pass on.");
 
 constexpr int outputTop = 1560;
+
+// The width a one-line box takes to show the text whole, with its frame
+// and margins, as the style draws it.
+int widthToHold(const QLineEdit *box, const QString &text)
+{
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    option.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box) : 0;
+    const QMargins textMargins = box->textMargins();
+    const QMargins contents = box->contentsMargins();
+    // The line edit's own margin is 2 pixels a side; the cursor takes one.
+    const int inner = box->fontMetrics().horizontalAdvance(text) + 2 * 2 + 1 + textMargins.left() + textMargins.right()
+                    + contents.left() + contents.right();
+    return box->style()
+        ->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(inner, box->fontMetrics().height()), box)
+        .width();
+}
 
 qreal screenDpi()
 {
@@ -93,7 +113,7 @@ MainWindow::MainWindow(const Platform &platform, QWidget *parent)
 
     m_port = new IPPort(this);
     m_port->setObjectName(QStringLiteral("IPPort1"));
-    m_transfer = new ReportTransfer(*this, *m_port, platform, [this] { return GetData(*this, m_servers); }, this);
+    m_transfer = new ReportTransfer(*this, *m_port, platform, [this] { return reportRequest(*this, m_servers); }, this);
     m_transfer->setDialogParent(this);
     m_saver = std::make_unique<ReportSaver>(platform.saveChooser, *this);
 
@@ -147,6 +167,8 @@ void MainWindow::createActions()
         action("mnuFindPrevious", tr("Find Pre&vious"), Qt::SHIFT | Qt::Key_F3, [this] { m_finder->findPrevious(); });
     m_exitAction = action("mnuExit", tr("E&xit"), Qt::CTRL | Qt::Key_X, [this] { close(); });
     m_setupAction = action("mnuSetUp", tr("&Setup"), Qt::CTRL | Qt::Key_S, [this] { m_transfer->runSetup(); });
+    // No shortcut, as for Save Report As: reached by its access key.
+    m_serversAction = action("mnuServers", tr("Se&rvers\u2026"), QKeySequence(), [this] { openServers(); });
     m_helpAction = action("mnuHelp", tr("&Help"), Qt::Key_F1, [this] { help(); });
     m_aboutAction = action("mnuAbout", tr("&About"), Qt::CTRL | Qt::Key_A, [this] { about(); });
 }
@@ -176,6 +198,7 @@ void MainWindow::createMenus()
     QMenu *options = menuBar()->addMenu(tr("&Options"));
     options->setObjectName(QStringLiteral("mnuOptions"));
     options->addAction(m_setupAction);
+    options->addAction(m_serversAction);
 
     QMenu *helpMenu = menuBar()->addMenu(tr("&Help"));
     helpMenu->setObjectName(QStringLiteral("mnuHelpTop"));
@@ -270,6 +293,11 @@ void MainWindow::placeTabControls()
     for (const auto &[control, twips] : std::as_const(m_tabControls)) {
         QRect place = m_twips.rect(twips.x(), twips.y(), twips.width(), twips.height()).translated(-pageOrigin);
         place.setHeight(height);
+        // The storm year holds a four-digit year, and its arrows follow it.
+        if (control == m_stormYear)
+            place.setWidth(std::max(place.width(), widthToHold(m_stormYear, QStringLiteral("0000"))));
+        if (control == m_spinButton)
+            place.moveLeft(std::max(place.left(), m_stormYear->geometry().right() + 1));
         control->setGeometry(place);
     }
 }
@@ -455,8 +483,7 @@ void MainWindow::readSettings()
     m_report[3]->setEditText(saved.report4);
     m_hurricaneName->setEditText(saved.hurricaneName);
     m_stormYear->setText(saved.stormYear);
-    m_servers = serversFromTexts(m_settings.read(QStringLiteral("Servers"), QStringLiteral("Gopher"), QString()),
-                                 m_settings.read(QStringLiteral("Servers"), QStringLiteral("Track"), QString()));
+    m_servers = readServers(m_settings);
 }
 
 void MainWindow::writeSettings()
@@ -538,6 +565,31 @@ void MainWindow::openCustomReports()
     // Without a window manager nobody hands the focus back.
     activateWindow();
     m_report[4]->setFocus();
+}
+
+// The choice takes effect at once and stays for the next runs.
+void MainWindow::openServers()
+{
+    auto *dialog = new ServersDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    try {
+        dialog->setTexts(readServerTexts(m_settings));
+    } catch (const std::exception &error) {
+        delete dialog;
+        setStatusText(QStringLiteral("Settings Error: ") + QString::fromLocal8Bit(error.what()));
+        return;
+    }
+    connect(dialog, &QDialog::finished, this, [this, dialog](int result) {
+        if (result != QDialog::Accepted)
+            return;
+        try {
+            writeServerTexts(m_settings, dialog->texts());
+            m_servers = readServers(m_settings);
+        } catch (const std::exception &error) {
+            setStatusText(QStringLiteral("Settings Error: ") + QString::fromLocal8Bit(error.what()));
+        }
+    });
+    dialog->open();
 }
 
 bool MainWindow::movesOnWithEnter(const QObject *watched) const

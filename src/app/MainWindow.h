@@ -108,6 +108,7 @@ private:
     void stepStormYear(int delta);
     void cleanUpHurricaneName();
     void openCustomReports();
+    void openServers();
     bool movesOnWithEnter(const QObject *watched) const;
 
     const Platform &m_platform;
@@ -150,6 +151,7 @@ private:
     QAction *m_findPreviousAction = nullptr;
     QAction *m_exitAction = nullptr;
     QAction *m_setupAction = nullptr;
+    QAction *m_serversAction = nullptr;
     QAction *m_helpAction = nullptr;
     QAction *m_aboutAction = nullptr;
 

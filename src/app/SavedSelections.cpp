@@ -36,7 +36,7 @@ QString section(const Row &row, const QStringList &tabCaptions)
 
 QString defaultStormYear(QDate today)
 {
-    int year = today.year() - 1900;
+    int year = today.year();
     if (today.month() < 7)
         year -= 1;
     return QString::number(year);

@@ -23,7 +23,7 @@ struct Selections {
     bool operator==(const Selections &) const = default;
 };
 
-// Storm seasons are named by year - 1900; before July the season still
+// The storm season by its four-digit year; before July the season still
 // running is last year's.
 QString defaultStormYear(QDate today);
 

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "nws/ServiceAsk.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
+#include <optional>
 
 namespace skyvane {
 
@@ -41,6 +44,11 @@ struct Request {
     // HTTP(S) instead of the one-line exchange, so endpoint and requestText
     // stay empty. Empty for every other request.
     QUrl webUrl;
+
+    // A report asked of the weather service's web API instead of a server's
+    // one-line exchange: endpoint and requestText stay empty. Empty for
+    // every other request.
+    std::optional<ServiceAsk> service;
 };
 
 } // namespace skyvane

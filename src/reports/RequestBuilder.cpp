@@ -2,6 +2,7 @@
 
 #include "Catalogue.h"
 #include "OneLine.h"
+#include "StormYear.h"
 
 namespace skyvane {
 
@@ -12,6 +13,7 @@ using catalogue::TrackingKind;
 const char mustEnterName[] = "Must Enter Hurricane Name!";
 const char nameNotAFile[] = "Hurricane Name cannot be used as a file name!";
 const char nameNotLatin1[] = "Hurricane Name can hold only Latin-1 characters!";
+const char noTrackServer[] = "Track-Data needs a track server: set one in Options > Servers";
 constexpr qsizetype stormFileStemLength = 8;
 
 enum Tab { weatherTab = 0, severeTab, hurricaneTab, trackingTab, customTab };
@@ -86,7 +88,7 @@ void tableReport(const std::optional<QString> &selector, Request &request)
 
 // rawName: the name box's text before it was cut to one line, whose first
 // characters name the storm file.
-void trackingReport(const Choices &choices, const QString &rawName, Request &request)
+void trackingReport(const Choices &choices, const QString &rawName, const Servers &servers, Request &request)
 {
     const QString kindText = choices.reportText(4);
     const std::optional<TrackingKind> kind = catalogue::trackingKind(kindText);
@@ -115,6 +117,11 @@ void trackingReport(const Choices &choices, const QString &rawName, Request &req
         return;
     }
 
+    if (!servers.trackNamed()) {
+        request.headerLine = kindText;
+        refuse(request, noTrackServer);
+        return;
+    }
     const QString year = choices.stormYear();
     if (*kind == TrackingKind::TrackDataForStorm) {
         const QString stem = name.left(stormFileStemLength);
@@ -130,7 +137,7 @@ void trackingReport(const Choices &choices, const QString &rawName, Request &req
     } else {
         request.trackText = true;
     }
-    request.requestText = (QStringLiteral("GET /maps/hurricane/19") + year + QLatin1Char('/')
+    request.requestText = (QStringLiteral("GET /maps/hurricane/") + trackPathYear(year) + QLatin1Char('/')
                            + toCapitals(name) + QStringLiteral("/track.dat"))
                               .toLatin1();
 }
@@ -161,7 +168,7 @@ Request GetData(const Choices &window, const Servers &servers)
         tableReport(catalogue::hurricaneSelector(choices.reportText(3)), request);
         break;
     case trackingTab:
-        trackingReport(choices, window.hurricaneName(), request);
+        trackingReport(choices, window.hurricaneName(), servers, request);
         break;
     case customTab:
         customRequestStep(choices, request);

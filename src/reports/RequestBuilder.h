@@ -15,6 +15,9 @@ inline constexpr char hurricaneNamePlaceholder[] = "Hurricane Name";
 // Turns the current tab's choices into one request: header line, status
 // text, delivery flags, output file name, endpoint and request text. Opens
 // nothing and sends nothing; the window and the transfer apply the result.
+// A "Track-Data" kind is refused while no track server is named; every
+// other report goes to the Gopher server, whose host is empty while none is
+// named (the weather service then answers: see nws/ReportSource.h).
 Request GetData(const Choices &choices, const Servers &servers);
 
 // True when the hurricane name is still the box's placeholder, which refuses

@@ -1,46 +1,44 @@
 #include "Servers.h"
 
-#include <QUrl>
-
 namespace skyvane {
 
 namespace {
 
-// The one place that names the built-in hosts.
-const char gopherHost[] = "gopher.skyvane.org";
-const char trackHost[] = "tracks.skyvane.org";
-constexpr int gopherPort = 70;
-constexpr int trackPort = 80;
+constexpr qint64 gopherPort = 70;
+constexpr qint64 trackPort = 80;
 
 } // namespace
 
 Servers builtInServers()
 {
-    return Servers{Endpoint{QString::fromLatin1(gopherHost), gopherPort},
-                   Endpoint{QString::fromLatin1(trackHost), trackPort}};
+    return Servers{};
 }
 
-Servers serversFromTexts(const QString &gopherText, const QString &trackText)
+Servers serversFromTexts(const QString &gopherText, const QString &trackText, const QString &weatherText)
 {
-    const Servers builtIn = builtInServers();
-    return Servers{endpointFromText(gopherText, builtIn.gopher),
-                   endpointFromText(trackText, builtIn.track)};
+    Servers servers;
+    servers.gopher = endpointFromText(gopherText, gopherPort);
+    servers.track = endpointFromText(trackText, trackPort);
+    const QString weather = weatherText.trimmed();
+    if (!weather.isEmpty())
+        servers.weather = QUrl(weather);
+    return servers;
 }
 
-Endpoint endpointFromText(const QString &text, const Endpoint &builtIn)
+Endpoint endpointFromText(const QString &text, qint64 usualPort)
 {
     const QString authority = text.trimmed();
     if (authority.isEmpty())
-        return builtIn;
+        return Endpoint{};
 
     QUrl url;
     url.setAuthority(authority, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty()) {
         // Not a host[:port] we can split: pass the text on as the host name,
         // so the connection reports the bad name instead of going elsewhere.
-        return Endpoint{authority, builtIn.port};
+        return Endpoint{authority, usualPort};
     }
-    return Endpoint{url.host(), url.port(static_cast<int>(builtIn.port))};
+    return Endpoint{url.host(), url.port(static_cast<int>(usualPort))};
 }
 
 } // namespace skyvane

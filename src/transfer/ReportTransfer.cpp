@@ -7,7 +7,7 @@
 #include "platform/Launcher.h"
 #include "platform/Platform.h"
 #include "platform/ProgramEnd.h"
-#include "web/WebFetch.h"
+#include "nws/ServiceFetch.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -41,7 +41,7 @@ ReportTransfer::ReportTransfer(TransferView &view, IPPort &port, const Platform 
     : QObject(parent),
       m_view(view),
       m_port(port),
-      m_web(platform.web),
+      m_web(platform.web ? new ServiceFetch(*platform.web, this) : nullptr),
       m_prompter(platform.prompter),
       m_launcher(platform.launcher),
       m_programEnd(platform.programEnd),
@@ -55,6 +55,7 @@ ReportTransfer::ReportTransfer(TransferView &view, IPPort &port, const Platform 
     if (m_web) {
         connect(m_web, &WebFetch::bytesArrived, this, &ReportTransfer::onDataArrived);
         connect(m_web, &WebFetch::finished, this, &ReportTransfer::onWebFinished);
+        connect(m_web, &ServiceFetch::answerReceived, this, &ReportTransfer::onAnswerReceived);
     }
     m_conversionStep.setInterval(0);
     connect(&m_conversionStep, &QTimer::timeout, this, &ReportTransfer::continueTrackConversion);
@@ -92,7 +93,9 @@ void ReportTransfer::start()
     try {
         const Request request = m_buildRequest();
         if (applyRequest(request)) {
-            if (request.webUrl.isEmpty())
+            if (request.service)
+                askService(*request.service);
+            else if (request.webUrl.isEmpty())
                 connectAndSend(request);
             else
                 fetchWeb(request.webUrl);
@@ -163,6 +166,32 @@ void ReportTransfer::fetchWeb(const QUrl &url)
         m_web->start(url);
     else
         onWebFinished(QStringLiteral("Connect Error: no web support"));
+}
+
+// The same way for a report of the weather service: its text comes whole
+// at the end, as a web fetch's body does.
+void ReportTransfer::askService(const ServiceAsk &ask)
+{
+    m_port.setConnected(false);
+    releaseBuffer();
+    m_lineFeeds = 0;
+    m_phase = Phase::Receiving;
+    if (m_web)
+        m_web->ask(ask);
+    else
+        onWebFinished(QStringLiteral("Connect Error: no web support"));
+}
+
+// The service's answers grow as a reply does, and are stopped as one is.
+void ReportTransfer::onAnswerReceived(qint64 bytes)
+{
+    if (m_phase != Phase::Receiving)
+        return;
+    if (bytes > m_replyLimit) {
+        cancel(QStringLiteral("Report too large: stopped after %1").arg(sizeText(m_replyLimit)));
+        return;
+    }
+    m_view.showProgress(bytes);
 }
 
 // A fetch that failed delivers nothing and writes no output file: its box

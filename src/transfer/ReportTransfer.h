@@ -20,8 +20,9 @@ class IPPort;
 class Launcher;
 class ProgramEnd;
 class Prompter;
+class ServiceFetch;
 class TransferView;
-class WebFetch;
+struct ServiceAsk;
 
 // One report from Get Report to delivery: the request state, the name of
 // the output file of the running request, the exchange over the connection component
@@ -32,6 +33,8 @@ class WebFetch;
 // request runs, and can be cancelled, until it is delivered. An http:// or
 // https:// link is fetched by the web fetch instead of the connection
 // component; its body takes the same way into Buffer and on to delivery.
+// So does the text of a report asked of the weather service, whose answers
+// count against the reply limit as they come.
 class ReportTransfer : public QObject {
     Q_OBJECT
 public:
@@ -91,6 +94,8 @@ private:
     void connectAndSend(const Request &request);
     void fetchWeb(const QUrl &url);
     void releaseBuffer();
+    void askService(const ServiceAsk &ask);
+    void onAnswerReceived(qint64 bytes);
     void onWebFinished(const QString &problem);
 
     void onConnectionResult(int status, const QString &description);
@@ -114,7 +119,7 @@ private:
 
     TransferView &m_view;
     IPPort &m_port;
-    WebFetch *m_web;
+    ServiceFetch *m_web; // over the platform's web fetch; null without one
     Prompter *m_prompter;
     Launcher *m_launcher;
     ProgramEnd *m_programEnd;

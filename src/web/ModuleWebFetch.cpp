@@ -22,11 +22,17 @@ ModuleWebFetch::~ModuleWebFetch()
 
 void ModuleWebFetch::start(const QUrl &url)
 {
+    start(url, QByteArray());
+}
+
+void ModuleWebFetch::start(const QUrl &url, const QByteArray &accept)
+{
     if (m_session) {
-        m_session->start(url);
+        m_session->start(url, accept);
         return;
     }
     m_waiting = url;
+    m_waitingAccept = accept;
     if (!m_loading)
         load();
 }
@@ -64,8 +70,9 @@ void ModuleWebFetch::onLoaded()
     if (!m_waiting.isValid())
         return;
     const QUrl url = std::exchange(m_waiting, {});
+    const QByteArray accept = std::exchange(m_waitingAccept, {});
     if (m_session)
-        m_session->start(url);
+        m_session->start(url, accept);
     else
         emit finished(QStringLiteral("Connect Error: ") + m_loadProblem);
 }

@@ -22,6 +22,7 @@ public:
     ~ModuleWebFetch() override;
 
     void start(const QUrl &url) override;
+    void start(const QUrl &url, const QByteArray &accept) override;
     void cancel() override;
 
 private:
@@ -36,6 +37,7 @@ private:
     web::CreateSession m_create = nullptr; // written by m_loading
     std::unique_ptr<web::Session> m_session;
     QUrl m_waiting; // to be fetched once the module is in
+    QByteArray m_waitingAccept;
 };
 
 } // namespace skyvane

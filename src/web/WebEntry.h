@@ -24,6 +24,8 @@ class Session {
 public:
     virtual ~Session() = default;
     virtual void start(const QUrl &url) = 0;
+    // The same, with an Accept header of `accept`.
+    virtual void start(const QUrl &url, const QByteArray &accept) = 0;
     virtual void cancel() = 0;
 };
 

@@ -14,7 +14,8 @@ namespace skyvane {
 //   (no transfer or content coding left), only for a 2xx reply.
 // - finished: the fetch is over; problem is empty when the whole body has
 //   arrived, else the status text that says why not ("TLS Error: ...",
-//   "HTTP Error: 404 Not Found", "Connect Error: ...").
+//   "HTTP Error: 404 Not Found", "Connect Error: ..."). An error answered
+//   as application/problem+json adds its title and detail.
 // After cancel(), or a new start(), nothing more comes of the earlier fetch.
 class WebFetch : public QObject {
     Q_OBJECT
@@ -22,6 +23,8 @@ public:
     using QObject::QObject;
 
     virtual void start(const QUrl &url) = 0;
+    // The same, asking for the media type `accept` (the Accept header).
+    virtual void start(const QUrl &url, const QByteArray &accept) = 0;
     virtual void cancel() = 0;
 
 signals:

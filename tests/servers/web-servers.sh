@@ -40,52 +40,6 @@ hops=12
 
 die() { echo "web-servers: $*" >&2; exit 1; }
 
-# A test CA and four server certificates: good, expired, for another host,
-# self-signed. EC keys: quick to make.
-make_certificates() {
-    local tls=$1/tls
-    mkdir -p "$tls/issued"
-    : >"$tls/index.txt"
-    echo 01 >"$tls/serial"
-    cat >"$tls/ca.cnf" <<EOF
-[ca]
-default_ca = test
-[test]
-database = $tls/index.txt
-new_certs_dir = $tls/issued
-serial = $tls/serial
-default_md = sha256
-policy = any_name
-copy_extensions = copy
-unique_subject = no
-[any_name]
-commonName = supplied
-EOF
-    local key=(-newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes)
-    openssl req -x509 "${key[@]}" -keyout "$tls/ca.key" -out "$tls/ca.pem" -days 30 \
-        -subj "/CN=Skyvane Test CA" -addext "basicConstraints=critical,CA:TRUE" \
-        -addext "keyUsage=critical,keyCertSign,cRLSign" 2>/dev/null
-    issue() {
-        local name=$1 cn=$2 names=$3
-        shift 3
-        openssl req -new "${key[@]}" -keyout "$tls/$name.key" -out "$tls/$name.csr" -subj "/CN=$cn" \
-            -addext "subjectAltName=$names" -addext "basicConstraints=CA:FALSE" \
-            -addext "extendedKeyUsage=serverAuth" 2>/dev/null
-        openssl ca -batch -notext -config "$tls/ca.cnf" -cert "$tls/ca.pem" -keyfile "$tls/ca.key" \
-            -in "$tls/$name.csr" -out "$tls/$name.pem" "$@" 2>/dev/null
-    }
-    issue good 127.0.0.1 "IP:127.0.0.1,IP:::1,DNS:localhost,DNS:reports.skyvane.test" -days 30
-    issue expired 127.0.0.1 "IP:127.0.0.1,IP:::1,DNS:localhost" \
-        -startdate 20200101000000Z -enddate 20200201000000Z
-    issue otherhost other.example "DNS:other.example" -days 30
-    openssl req -x509 "${key[@]}" -keyout "$tls/selfsigned.key" -out "$tls/selfsigned.pem" -days 30 \
-        -subj "/CN=127.0.0.1" -addext "subjectAltName=IP:127.0.0.1,DNS:localhost" 2>/dev/null
-    chmod 644 "$tls"/*.key
-    # The CA as a certificate folder holds it: under its subject's hash.
-    mkdir -p "$tls/ca-folder"
-    cp "$tls/ca.pem" "$tls/ca-folder/$(openssl x509 -hash -noout -in "$tls/ca.pem").0"
-}
-
 make_root() {
     local root=$1/web-root
     mkdir -p "$root/0" "$root/bench"
@@ -93,23 +47,6 @@ make_root() {
     cp -R "$fixtures/gopher/0/." "$root/0/"
     chmod -R u=rwX,go=rX "$root"
     chmod 1777 "$root/bench"
-}
-
-# A port that nothing on this machine listens on now; nginx may still lose
-# it to another program before it binds, and start() then tries again.
-free_ports() {
-    local count=$1 base listening
-    listening=$(cat /proc/net/tcp /proc/net/tcp6 2>/dev/null | awk 'NR > 1 { split($2, a, ":"); print a[2] }')
-    for ((;;)); do
-        base=$((20000 + RANDOM % 40000))
-        local ok=1 i hex
-        for ((i = 0; i < count; i++)); do
-            printf -v hex '%04X' $((base + i))
-            grep -qx "$hex" <<<"$listening" && ok=0
-        done
-        ((ok)) && break
-    done
-    echo "$base"
 }
 
 # tls_server <state> <port> <certificate> <locations>: a server block with
@@ -179,21 +116,6 @@ EOF
     echo "$http" >"$state/http.port"
 }
 
-start_nginx() {
-    local state=$1 nginx tries base
-    nginx=$(find_program nginx)
-    mkdir -p "$state/nginx/temp"
-    for ((tries = 0; tries < 10; tries++)); do
-        base=$(free_ports 5)
-        write_nginx_conf "$state" "$base"
-        if "$nginx" -p "$state/nginx" -c "$state/nginx/nginx.conf" -e "$state/nginx/error.log" 2>/dev/null; then
-            return 0
-        fi
-        grep -q "Address already in use" "$state/nginx/error.log" || break
-    done
-    die "nginx did not start (see $state/nginx/error.log)"
-}
-
 start() {
     local state
     need_programs web-servers "packages openssl nginx-light" openssl nginx
@@ -205,20 +127,7 @@ start() {
     chmod 755 "$state"
     make_certificates "$state"
     make_root "$state"
-    start_nginx "$state"
-}
-
-stop_pidfile() {
-    local pidfile=$1 pid tries
-    [[ -s $pidfile ]] || return 0
-    pid=$(<"$pidfile")
-    [[ $pid =~ ^[0-9]+$ ]] || return 0
-    kill -TERM "$pid" 2>/dev/null || true
-    for ((tries = 0; tries < 50; tries++)); do
-        process_alive "$pid" || return 0
-        sleep 0.1
-    done
-    kill -KILL "$pid" 2>/dev/null || true
+    start_nginx "$state" 5 write_nginx_conf || die "nginx did not start (see $state/nginx/error.log)"
 }
 
 stop() {

@@ -34,6 +34,7 @@ inline void compareRequests(const Request &actual, const Request &expected)
     QCOMPARE(actual.endpoint.port, expected.endpoint.port);
     QCOMPARE(actual.requestText, expected.requestText);
     QCOMPARE(actual.webUrl, expected.webUrl);
+    QVERIFY(actual.service == expected.service);
 }
 
 // A request labelled the same in the pane and the status bar.

@@ -30,6 +30,12 @@ void WindowHarness::setServers(const QString &gopher, const QString &track)
     writeProfileString(settingsFile(), QStringLiteral("Servers"), QStringLiteral("Track"), track);
 }
 
+void WindowHarness::setWeatherService(const QUrl &address)
+{
+    QDir().mkpath(m_settingsRoot + QStringLiteral("/Skyvane"));
+    writeProfileString(settingsFile(), QStringLiteral("Servers"), QStringLiteral("Weather"), address.toString());
+}
+
 MainWindow &WindowHarness::start()
 {
     m_window = std::make_unique<MainWindow>(platform);

@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <memory>
 
 namespace skyvane::test {
@@ -24,6 +25,8 @@ public:
     // Points the built-in servers elsewhere ("host:port"), as a user does
     // in the settings store; read by the next start.
     void setServers(const QString &gopher, const QString &track);
+    // Points the weather service's address elsewhere ([Servers] Weather).
+    void setWeatherService(const QUrl &address);
     // Builds the window and runs its start-up sequence.
     MainWindow &start();
     // Closes the window the way a user does and forgets it.

@@ -1,5 +1,6 @@
 #include "NetworkSession.h"
 
+#include "ProblemAnswer.h"
 #include "WebProblems.h"
 
 #include <QNetworkProxyFactory>
@@ -7,6 +8,7 @@
 #include <QNetworkRequest>
 #include <QSslSocket>
 #include <QTimer>
+#include <algorithm>
 #include <utility>
 
 namespace skyvane::web {
@@ -45,6 +47,11 @@ NetworkSession::~NetworkSession()
 
 void NetworkSession::start(const QUrl &url)
 {
+    start(url, QByteArray());
+}
+
+void NetworkSession::start(const QUrl &url, const QByteArray &accept)
+{
     cancel();
     const int fetch = m_fetch;
     // Qt Network would also read file: and data: URLs; only the web is fetched.
@@ -57,7 +64,7 @@ void NetworkSession::start(const QUrl &url)
         });
         return;
     }
-    m_reply = m_manager.get(requestFor(url));
+    m_reply = m_manager.get(requestFor(url, accept));
     connect(m_reply, &QNetworkReply::sslErrors, this,
             [this](const QList<QSslError> &errors) { m_sslErrors += errors; });
     connect(m_reply, &QNetworkReply::readyRead, this, &NetworkSession::onReadyRead);
@@ -76,10 +83,12 @@ void NetworkSession::cancel()
     }
 }
 
-QNetworkRequest NetworkSession::requestFor(const QUrl &url) const
+QNetworkRequest NetworkSession::requestFor(const QUrl &url, const QByteArray &accept) const
 {
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::UserAgentHeader, m_userAgent);
+    if (!accept.isEmpty())
+        request.setRawHeader("Accept", accept);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(maxRedirects);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, true);
@@ -100,6 +109,7 @@ void NetworkSession::onReadyRead()
 void NetworkSession::onFinished()
 {
     if (m_reply->error() != QNetworkReply::NoError) {
+        keepProblemBody();
         finish(problemOf(m_reply));
         return;
     }
@@ -145,8 +155,20 @@ bool NetworkSession::statusAccepted()
         m_reply->skip(m_reply->bytesAvailable());
         return false;
     }
-    finish(httpProblem(status, reasonOf(m_reply)));
+    if (!keepProblemBody())
+        finish(httpProblem(status, reasonOf(m_reply)));
     return false;
+}
+
+// The body of an error answered as problem+json is kept, up to a limit,
+// for its title and detail; any other error's body is not read.
+bool NetworkSession::keepProblemBody()
+{
+    if (!isProblemType(m_reply->header(QNetworkRequest::ContentTypeHeader).toByteArray()))
+        return false;
+    const QByteArray bytes = m_reply->readAll();
+    m_problemBody += bytes.left(std::max<qsizetype>(0, problemBodyLimit - m_problemBody.size()));
+    return true;
 }
 
 QString NetworkSession::problemOf(QNetworkReply *reply) const
@@ -166,8 +188,11 @@ QString NetworkSession::problemOf(QNetworkReply *reply) const
     default:
         break;
     }
-    if (status != 0 && (status < 200 || status >= 300))
-        return httpProblem(status, reasonOf(reply));
+    if (status != 0 && (status < 200 || status >= 300)) {
+        const QString reason = reasonOf(reply).isEmpty() ? standardReason(status) : reasonOf(reply);
+        const QString details = problemDetails(m_problemBody, reason);
+        return httpProblem(status, reasonOf(reply)) + (details.isEmpty() ? QString() : QStringLiteral(": ") + details);
+    }
     return QStringLiteral("Connect Error: ") + reply->errorString();
 }
 
@@ -175,6 +200,7 @@ QString NetworkSession::problemOf(QNetworkReply *reply) const
 void NetworkSession::dropReply()
 {
     m_sslErrors.clear();
+    m_problemBody.clear();
     m_replyDone = false;
     m_sliceQueued = false;
     if (!m_reply)

@@ -27,14 +27,16 @@ public:
     ~NetworkSession() override;
 
     void start(const QUrl &url) override;
+    void start(const QUrl &url, const QByteArray &accept) override;
     void cancel() override;
 
 private:
-    QNetworkRequest requestFor(const QUrl &url) const;
+    QNetworkRequest requestFor(const QUrl &url, const QByteArray &accept) const;
     void onReadyRead();
     void onFinished();
     void passOnSlice();
     bool statusAccepted();
+    bool keepProblemBody();
     QString problemOf(QNetworkReply *reply) const;
     void dropReply();
     void finish(const QString &problem);
@@ -45,6 +47,7 @@ private:
     QSslConfiguration m_tls;
     QNetworkReply *m_reply = nullptr;
     QList<QSslError> m_sslErrors;
+    QByteArray m_problemBody; // of an error answered as problem+json
     bool m_replyDone = false;   // the body has come whole; what is left is to pass it on
     bool m_sliceQueued = false; // the next slice waits for the next turn of the event loop
     int m_fetch = 0;            // counts starts and cancels
