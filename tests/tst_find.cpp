@@ -396,9 +396,9 @@ private slots:
         QTest::addColumn<qsizetype>("length");
         QTest::addColumn<qsizetype>("starts");
         QTest::newRow("one letter") << qsizetype(1) << qsizetype(1048576);
-        QTest::newRow("a word") << qsizetype(9) << qsizetype(233016);
-        QTest::newRow("the longest the bar takes") << qsizetype(1000) << qsizetype(2097);
-        QTest::newRow("a megabyte") << qsizetype(1 << 20) << qsizetype(2);
+        QTest::newRow("a word") << qsizetype(9) << qsizetype(116508);
+        QTest::newRow("the longest the bar takes") << qsizetype(1000) << qsizetype(1048);
+        QTest::newRow("a megabyte") << qsizetype(1 << 20) << qsizetype(1);
         QTest::newRow("longer still") << qsizetype(8 << 20) << qsizetype(1);
     }
     void longerPatternsTakeShorterSlices()

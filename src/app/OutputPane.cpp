@@ -19,11 +19,11 @@ namespace skyvane {
 
 namespace {
 
-// Bytes indexed and bytes looked at by the layout per step: a few
-// milliseconds of work, so that the window answers while a huge reply is
-// indexed and laid out.
-constexpr qsizetype indexStep = 1024 * 1024;
-constexpr qint64 layoutStep = 2 * 1024 * 1024;
+// Bytes indexed and bytes looked at by the layout per step: a millisecond
+// or two of work (a few on a busy machine), so that the window answers
+// while a huge reply is indexed and laid out.
+constexpr qsizetype indexStep = 512 * 1024;
+constexpr qint64 layoutStep = 1024 * 1024;
 constexpr int margin = 4;
 
 bool isNavigationKey(const QKeyEvent *key)
@@ -73,6 +73,7 @@ void OutputPane::setText(const QByteArray &text)
     m_top = 0; // a new text starts at its top
     m_wantedColumn = -1;
     continueSteps();
+    viewport()->update();
     OutputPaneAccessible::textInserted(this, 0, m_text.size());
 }
 
@@ -84,17 +85,19 @@ void OutputPane::appendText(const QByteArray &text)
     m_text.append(text);
     m_layout.textAppended(before);
     continueSteps();
+    viewport()->update();
     OutputPaneAccessible::textInserted(this, before, text.size());
 }
 
 // One step of the work behind a new text: index a slice of it and lay out
 // the rows that follow. The rows on screen are those the steps lay out, so
-// they stay as they are; only the scroll bar's estimates change.
+// they stay as they are (and are not drawn again); only the scroll bar's
+// estimates change.
 void OutputPane::continueSteps()
 {
     m_text.indexSome(indexStep);
     m_layout.layOutSome(layoutStep);
-    viewChanged();
+    syncScrollBar();
     if (laidOut())
         m_steps.stop();
     else if (!m_steps.isActive())
@@ -106,7 +109,7 @@ void OutputPane::finishIndex()
     m_text.indexAll();
     m_layout.layOutAll();
     m_steps.stop();
-    viewChanged();
+    syncScrollBar();
 }
 
 std::vector<OutputPane::Row> OutputPane::rowsFromTop(qsizetype count) const
@@ -138,11 +141,18 @@ void OutputPane::fillToEnd()
         showEnd();
 }
 
-// The top row or the layout has changed: the scroll bar follows, and the
-// rows are drawn again. The bar is exact where the rows are laid out; its
-// ends are kept for the text's ends, so that it can always be moved on
-// towards what is not on screen.
+// The top row has changed: the scroll bar follows, and the rows are drawn
+// again.
 void OutputPane::viewChanged()
+{
+    syncScrollBar();
+    viewport()->update();
+}
+
+// The scroll bar shows the top row's place among all rows: exact where the
+// rows are laid out; its ends are kept for the text's ends, so that it can
+// always be moved on towards what is not on screen.
+void OutputPane::syncScrollBar()
 {
     const QScopedValueRollback<bool> quiet(m_settling, true);
     const int visible = visibleRows();
@@ -168,7 +178,6 @@ void OutputPane::viewChanged()
     m_endWasShown = atEnd;
     const std::vector<Row> rows = rowsFromTop(visible);
     m_caretWasShown = holds(Row{rows.front().start, rows.back().end, rows.back().next}, m_caret);
-    viewport()->update();
 }
 
 // A new size or font. The rows laid out again (from the top, in steps) keep

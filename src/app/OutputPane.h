@@ -113,6 +113,7 @@ private:
     void showEnd();
     void fillToEnd();
     void viewChanged();
+    void syncScrollBar();
     void restoreView(bool laidOutAgain);
     bool updateMetrics();
 

@@ -44,7 +44,7 @@ public:
     // Work per step, and the work of a slice between looks at the clock:
     // about this many bytes compared.
     static constexpr int stepMilliseconds = 8;
-    static constexpr qsizetype sliceWork = 2 * 1024 * 1024;
+    static constexpr qsizetype sliceWork = 1024 * 1024;
     // How many match starts a slice looks at: a start may cost a compare of
     // the whole pattern (a long pattern over a run of its letter), so the
     // longer the pattern, the fewer; never more than a mebibyte of them.
