@@ -12,13 +12,18 @@
 // (Qt Network, OpenSSL) and reads the trust store; "again": a second fetch
 // in the same program. curl's time is its whole run, from start to exit.
 //
-//   bench_https [rounds]   prints the table (at least 5 rounds)
+// Then a gzip bomb, 4 GiB of zeros in 4 MB sent with Content-Encoding gzip:
+// the app fetches it until the reply limit (512 MiB decoded) stops it,
+// beside curl taking the 4 MB as sent, undecoded.
+//
+//   bench_https [rounds]   prints the tables (at least 5 rounds)
 //
 // The app runs are https_window (bench/https_window.cpp), which links what
 // the program links and no more: Qt Network comes only with the web module.
 
 #include "BenchFigures.h"
 #include "WebServers.h"
+#include "ZeroGzip.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -53,10 +58,10 @@ struct AppFigures {
     bool whole = false;
 };
 
-AppFigures appOnce(const QString &url, const QString &file)
+AppFigures appOnce(const QStringList &arguments)
 {
     QProcess child;
-    child.start(QStringLiteral(HTTPS_WINDOW_PROGRAM), {url, file});
+    child.start(QStringLiteral(HTTPS_WINDOW_PROGRAM), arguments);
     child.waitForFinished(300000);
     const QList<QByteArray> out = child.readAllStandardOutput().trimmed().split(' ');
     if (out.size() != 7) {
@@ -67,8 +72,8 @@ AppFigures appOnce(const QString &url, const QString &file)
             out[4].toLongLong(), out[5].toLongLong(), out[6] == "1"};
 }
 
-// curl's whole run, and whether it got every byte.
-double curlOnce(const QString &curl, const QString &url, const QString &ca, bool *whole)
+// curl's whole run, and whether it got every byte (as sent, not decoded).
+double curlOnce(const QString &curl, const QString &url, const QString &ca, qint64 bytes, bool *whole)
 {
     QProcess child;
     QElapsedTimer timer;
@@ -77,7 +82,7 @@ double curlOnce(const QString &curl, const QString &url, const QString &ca, bool
                        QStringLiteral("--cacert"), ca, QStringLiteral("-w"), QStringLiteral("%{size_download}"), url});
     child.waitForFinished(300000);
     const double elapsed = bench::msSince(timer);
-    *whole = child.exitCode() == 0 && child.readAllStandardOutput().trimmed().toLongLong() == replyBytes;
+    *whole = child.exitCode() == 0 && child.readAllStandardOutput().trimmed().toLongLong() == bytes;
     return elapsed;
 }
 
@@ -97,6 +102,55 @@ QString curlTrust(const QString &folder, const QString &testCa)
     if (!out.open(QIODevice::WriteOnly) || out.write(both) != both.size() || !out.flush())
         return {};
     return path;
+}
+
+// The gzip bomb: the app's second fetch (the module is in by then) to the
+// limit's text, and its longest pauses, beside curl's undecoded transfer.
+// Rounds where a run failed are left out of the figures.
+bool bombTable(const test::WebServers &servers, const QString &curl, const QString &trust, int rounds)
+{
+    const QByteArray bomb = test::ZeroGzip().whole(4096);
+    {
+        QFile out(QDir(servers.benchFolder()).filePath(QStringLiteral("bomb.txt")));
+        if (!out.open(QIODevice::WriteOnly) || out.write(bomb) != bomb.size())
+            return false;
+        out.setPermissions(out.permissions() | QFile::ReadOther);
+    }
+    const QString url =
+        QStringLiteral("https://127.0.0.1:%1/gzipped/bomb.txt").arg(servers.port(test::WebServers::Port::Https));
+    QList<double> app, pause, cpu, curlTimes;
+    int failed = 0;
+    for (int round = 0; round < rounds; ++round) {
+        for (int turn = 0; turn < 2; ++turn) {
+            if ((turn + round) % 2 == 0) {
+                const AppFigures figures = appOnce({QStringLiteral("--limit"), url});
+                if (!figures.whole) {
+                    ++failed;
+                    continue;
+                }
+                app << figures.again;
+                pause << double(figures.againPause);
+                cpu << double(figures.againCpu);
+            } else {
+                bool whole = false;
+                const double time = curlOnce(curl, url, trust, bomb.size(), &whole);
+                if (whole)
+                    curlTimes << time;
+                else
+                    ++failed;
+            }
+        }
+    }
+    std::printf("\ngzip bomb over https: 4 GiB of zeros in %lld bytes; median (min..max) of %d rounds, order rotated.\n"
+                "App: Get Report to \"Report too large: stopped after 512 MiB\" (second fetch).\n\n",
+                qint64(bomb.size()), rounds);
+    std::printf("%-44s %s\n", "app, to the limit, ms", qPrintable(bench::told(bench::spreadOf(app))));
+    std::printf("%-44s %s\n", "app, longest event-loop pause, ms", qPrintable(bench::told(bench::spreadOf(pause), 0)));
+    std::printf("%-44s %s\n", "app, longest pause in processor time, ms", qPrintable(bench::told(bench::spreadOf(cpu), 0)));
+    std::printf("%-44s %s\n", "curl -s -o /dev/null, undecoded, ms", qPrintable(bench::told(bench::spreadOf(curlTimes))));
+    if (failed > 0)
+        std::printf("%d runs FAILED and are left out\n", failed);
+    return failed == 0;
 }
 
 int orchestrate(int rounds)
@@ -133,7 +187,7 @@ int orchestrate(int rounds)
     for (int round = 0; round < rounds; ++round) {
         for (int turn = 0; turn < 2; ++turn) {
             if ((turn + round) % 2 == 0) {
-                const AppFigures app = appOnce(url, file);
+                const AppFigures app = appOnce({url, file});
                 first << app.first;
                 again << app.again;
                 firstPause = std::max(firstPause, app.firstPause);
@@ -143,7 +197,7 @@ int orchestrate(int rounds)
                 whole = whole && app.whole;
             } else {
                 bool curlWhole = false;
-                curlTimes << curlOnce(curl, url, trust, &curlWhole);
+                curlTimes << curlOnce(curl, url, trust, replyBytes, &curlWhole);
                 whole = whole && curlWhole;
             }
         }
@@ -162,7 +216,8 @@ int orchestrate(int rounds)
     std::printf("\nlongest event-loop pause of the app, worst round: first fetch %lld ms, second %lld ms;\n"
                 "of the event thread's own work (processor time): first %lld ms, second %lld ms; replies %s\n",
                 firstPause, againPause, firstCpu, againCpu, whole ? "whole" : "WRONG");
-    return whole ? 0 : 1;
+    const bool bombStopped = bombTable(servers, curl, trust, rounds);
+    return whole && bombStopped ? 0 : 1;
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 // Time to load the custom reports from INI files of 1,000, 10,000 and
 // 100,000 entries as the program writes them (entry numbers end at 32,767),
-// into a plain list (the store's own time) and into the dialog's list
-// widget; then the time to delete the first entry (the renumbering, its
-// rewrite of the file and the load after it), over rounds that take the
-// sizes in a rotated order, each result checked byte for byte. Prints
-// tables; asserts nothing.
+// beside reading the file alone (the floor), into a plain list (the store's
+// own time) and into the dialog's list widget; then the time to delete the
+// first entry (the renumbering, its rewrite of the file and the load after
+// it). At least five rounds (BENCH_ROUNDS), each taking the sizes and runs
+// in an order turned by one, every result checked (the entries listed, the
+// file byte for byte); each figure is the median (smallest..largest) in
+// wall-clock and processor time. Prints tables; asserts nothing.
+#include "BenchFigures.h"
 #include "custom/CustomSelection.h"
 #include "custom/LinkList.h"
 #include "custom/LinkListWidget.h"
@@ -12,15 +15,15 @@
 #include "platform/Platform.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QPair>
 #include <QTemporaryDir>
-#include <QTextStream>
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <optional>
 
 using namespace skyvane;
@@ -64,8 +67,18 @@ private:
 
 struct Times {
     double wallMs;
-    double cpuMs; // this process's processor time: what a loaded machine does not inflate
+    double cpuMs; // this thread's processor time: what a loaded machine does not inflate
 };
+
+// Times one piece of work, wall-clock and processor time.
+template <typename F> Times timed(F work)
+{
+    const double cpu = bench::threadCpuMs();
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return {timer.nsecsElapsed() / 1e6, bench::threadCpuMs() - cpu};
+}
 
 // The file after deleting the first entry: the entries up to the largest
 // number move down one, types copied as read (without the blank), the
@@ -85,17 +98,15 @@ QByteArray iniTextAfterDelete(int entries)
     return text;
 }
 
-// One LoadLinks into the list; listed: the items shown.
+// One LoadLinks into the list, from a fresh custom selection; listed: the
+// items it shows.
 Times loadTime(const Platform &platform, LinkList &list, int &listed)
 {
     customSelection() = CustomSelection{};
     LinkStore store(platform, list);
-    const std::clock_t cpu = std::clock();
-    QElapsedTimer timer;
-    timer.start();
-    store.LoadLinks();
+    const Times times = timed([&] { store.LoadLinks(); });
     listed = list.itemCount();
-    return {timer.nsecsElapsed() / 1e6, (std::clock() - cpu) * 1000.0 / CLOCKS_PER_SEC};
+    return times;
 }
 
 bool putFile(const QString &path, const QByteArray &bytes)
@@ -122,27 +133,27 @@ std::optional<Times> deleteTime(const Platform &platform, const QByteArray &befo
     PlainList list;
     LinkStore store(platform, list);
     store.LoadLinks();
-    const std::clock_t cpu = std::clock();
-    QElapsedTimer timer;
-    timer.start();
-    store.DeleteLink(0);
-    const Times times{timer.nsecsElapsed() / 1e6, (std::clock() - cpu) * 1000.0 / CLOCKS_PER_SEC};
-    if (list.itemCount() != listedAfter || fileBytes(platform.iniPath()) != after)
+    QString problem;
+    const Times times = timed([&] { problem = store.DeleteLink(0); });
+    if (!problem.isEmpty() || list.itemCount() != listedAfter || fileBytes(platform.iniPath()) != after)
         return std::nullopt;
     return times;
 }
 
-double median(QList<double> values)
+// The entries a list shows: the numbers end at 32,767.
+int listedOf(int entries)
 {
-    std::sort(values.begin(), values.end());
-    const qsizetype middle = values.size() / 2;
-    return values.size() % 2 ? values.at(middle) : (values.at(middle - 1) + values.at(middle)) / 2;
+    return std::min(entries, 32767);
 }
 
-void printFigures(const char *label, const QList<double> &values)
+void printTimes(const QList<Times> &runs)
 {
-    const auto [low, high] = std::minmax_element(values.begin(), values.end());
-    std::printf(" %s %8.1f (%.1f-%.1f)", label, median(values), *low, *high);
+    QList<double> wall, cpu;
+    for (const Times &t : runs) {
+        wall << t.wallMs;
+        cpu << t.cpuMs;
+    }
+    std::printf(" %26s %26s", qPrintable(bench::told(bench::spreadOf(wall))), qPrintable(bench::told(bench::spreadOf(cpu))));
 }
 
 } // namespace
@@ -152,58 +163,90 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    Platform platform;
-    platform.programFolder = dir.path();
-    platform.programBaseName = QStringLiteral("bench");
-
-    std::printf("%8s %8s %7s %22s %22s\n", "entries", "file KB", "listed", "store ms (wall/cpu)",
-                "with list ms (wall/cpu)");
-    for (const int entries : {1000, 10000, 100000}) {
-        QFile file(dir.filePath(QStringLiteral("bench.ini")));
-        const QByteArray text = iniText(entries);
-        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+    const QList<int> sizes{1000, 10000, 100000};
+    const int rounds = std::max(5, qEnvironmentVariableIntValue("BENCH_ROUNDS"));
+    // One INI file for each size, as the program writes them, each in a
+    // program folder of its own (the section is named after the program).
+    QList<Platform> platforms;
+    QList<QByteArray> before, after;
+    for (const int entries : sizes) {
+        Platform platform;
+        platform.programFolder = dir.filePath(QString::number(entries));
+        platform.programBaseName = QStringLiteral("bench");
+        if (!QDir().mkpath(platform.programFolder))
             return 1;
-        file.close();
+        before.append(iniText(entries));
+        after.append(iniTextAfterDelete(entries));
+        if (!putFile(platform.iniPath(), before.last()))
+            return 1;
+        platforms.append(platform);
+    }
 
-        int listed = 0;
-        PlainList plain;
-        const Times store = loadTime(platform, plain, listed);
-        LinkListWidget widget;
-        const Times withList = loadTime(platform, widget, listed);
-        std::printf("%8d %8lld %7d %13.1f / %6.1f %13.1f / %6.1f\n", entries,
-                    static_cast<long long>(text.size() / 1024), listed, store.wallMs, store.cpuMs, withList.wallMs,
-                    withList.cpuMs);
+    // Loading: the file read alone (the floor), into a plain list (the
+    // store's own time) and into the dialog's list widget; every run of
+    // every size in each round, in an order turned by one each round.
+    enum Load { ReadOnly, Store, Widget };
+    const QList<Load> loads{ReadOnly, Store, Widget};
+    QList<QPair<qsizetype, Load>> runs;
+    for (qsizetype i = 0; i < sizes.size(); ++i)
+        for (const Load load : loads)
+            runs.append({i, load});
+    QMap<QPair<qsizetype, Load>, QList<Times>> loadTimes;
+    for (int round = 0; round < rounds; ++round) {
+        for (const auto &[i, load] : bench::rotated(runs, round)) {
+            int listed = listedOf(sizes.at(i));
+            Times times{};
+            if (load == ReadOnly) {
+                QByteArray bytes;
+                times = timed([&] { bytes = fileBytes(platforms.at(i).iniPath()); });
+                if (bytes != before.at(i))
+                    listed = -1;
+            } else if (load == Store) {
+                PlainList plain;
+                times = loadTime(platforms.at(i), plain, listed);
+            } else {
+                LinkListWidget widget;
+                times = loadTime(platforms.at(i), widget, listed);
+            }
+            if (listed != listedOf(sizes.at(i))) {
+                std::fprintf(stderr, "load of %d entries: wrong result\n", sizes.at(i));
+                return 1;
+            }
+            loadTimes[{i, load}].append(times);
+        }
+    }
+    std::printf("load the custom reports: median (min..max) of %d rounds, sizes and runs in a turned order\n", rounds);
+    std::printf("%8s %8s %7s %-10s %26s %26s\n", "entries", "file KB", "listed", "run", "wall ms", "cpu ms");
+    const char *loadNames[] = {"file read", "store", "with list"};
+    for (qsizetype i = 0; i < sizes.size(); ++i) {
+        for (const Load load : loads) {
+            std::printf("%8d %8lld %7d %-10s", sizes.at(i), static_cast<long long>(before.at(i).size() / 1024),
+                        listedOf(sizes.at(i)), loadNames[load]);
+            printTimes(loadTimes.value({i, load}));
+            std::printf("\n");
+        }
     }
 
     // Deleting the first entry, rounds rotating the order of the sizes.
-    const QList<int> sizes{1000, 10000, 100000};
-    const int rounds = 5;
-    QList<QByteArray> before, after;
-    for (const int entries : sizes) {
-        before.append(iniText(entries));
-        after.append(iniTextAfterDelete(entries));
-    }
-    QList<QList<double>> wall(sizes.size()), cpu(sizes.size());
+    QList<QList<Times>> deleteTimes(sizes.size());
+    const QList<qsizetype> order{0, 1, 2};
     for (int round = 0; round < rounds; ++round) {
-        for (qsizetype k = 0; k < sizes.size(); ++k) {
-            const qsizetype i = (round + k) % sizes.size();
-            const int listedAfter = std::min(sizes.at(i), 32767) - 1;
-            const std::optional<Times> times = deleteTime(platform, before.at(i), after.at(i), listedAfter);
+        for (const qsizetype i : bench::rotated(order, round)) {
+            const int listedAfter = listedOf(sizes.at(i)) - 1;
+            const std::optional<Times> times = deleteTime(platforms.at(i), before.at(i), after.at(i), listedAfter);
             if (!times) {
                 std::fprintf(stderr, "delete from %d entries: wrong result\n", sizes.at(i));
                 return 1;
             }
-            wall[i].append(times->wallMs);
-            cpu[i].append(times->cpuMs);
+            deleteTimes[i].append(*times);
         }
     }
-    std::printf("\ndelete the first entry, then load: median (min-max) of %d rounds\n", rounds);
-    std::printf("%8s %8s %7s %25s %25s\n", "entries", "file KB", "listed", "wall ms", "cpu ms");
+    std::printf("\ndelete the first entry, then load: median (min..max) of %d rounds\n", rounds);
+    std::printf("%8s %8s %7s %26s %26s\n", "entries", "file KB", "listed", "wall ms", "cpu ms");
     for (qsizetype i = 0; i < sizes.size(); ++i) {
         std::printf("%8d %8lld %7d", sizes.at(i), static_cast<long long>(before.at(i).size() / 1024),
-                    std::min(sizes.at(i), 32767) - 1);
-        printFigures("", wall.at(i));
-        printFigures("", cpu.at(i));
+                    listedOf(sizes.at(i)) - 1);
+        printTimes(deleteTimes.at(i));
         std::printf("\n");
     }
     return 0;

@@ -185,7 +185,7 @@ public:
     QByteArray paneText() const override { return {}; }
     void setPaneText(const QByteArray &) override {}
     void placeCaretAfterFirstCharacter() override {}
-    void focusHurricaneName() override {}
+    void focusChoice(ChoiceBox) override {}
     void showProgress(std::optional<qint64>) override {}
 };
 

@@ -1,10 +1,12 @@
 // Start-up time: from process start to the X server's MapNotify of the
 // program's top-level window, for Skyvane and for a small Qt window with tabs,
 // combo boxes and a text pane (bench_startup_window), started in turn on a
-// private Xvfb server. Prints the median times and their ratio, and the
-// ratio of the two runs of each round: a round runs both programs one after
-// the other, so its ratio is spared the machine's slower swings in speed,
-// which on a shared machine move both medians. Asserts nothing.
+// private Xvfb server: the wall-clock time, and the processor time the
+// program had used when the MapNotify came. Prints the median times and
+// their ratio, and the ratio of the two runs of each round: a round runs
+// both programs one after the other, so its ratio is spared the machine's
+// slower swings in speed, which on a shared machine move both medians.
+// Asserts nothing.
 //
 //   bench_startup [rounds [skyvane]]   default 21 rounds after one warm-up
 //                                      round, the skyvane of this build
@@ -21,7 +23,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -137,11 +138,23 @@ private:
 
 struct Start {
     double wall; // process start to MapNotify
-    double cpu;  // the program's own processor time until it was ended
+    double cpu;  // the program's processor time (all its threads) at MapNotify
 };
 
+// The processor time a process has used so far, all its threads together.
+double processCpuMs(pid_t pid)
+{
+    clockid_t clock = 0;
+    timespec used {};
+    if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &used) != 0)
+        fail("cannot read a program's processor time");
+    return double(used.tv_sec) * 1000.0 + double(used.tv_nsec) / 1e6;
+}
+
 // Starts a program, times it to its first mapped window, then ends it at
-// once. Its processor time is the steadier figure on a busy machine.
+// once. Its processor time, read the moment the MapNotify comes (the
+// program stopped just before, so that its work after the map, such as
+// painting, is not counted), is the steadier figure on a busy machine.
 Start timeStart(MapWatch &watch, const char *program, const std::string &display, const std::string &home)
 {
     watch.drain();
@@ -160,13 +173,13 @@ Start timeStart(MapWatch &watch, const char *program, const std::string &display
         _exit(127);
     }
     const double mapped = watch.waitForMap(20000);
+    kill(pid, SIGSTOP);
+    const double cpu = mapped < 0 ? 0 : processCpuMs(pid);
     kill(pid, SIGKILL);
-    rusage usage {};
-    wait4(pid, nullptr, 0, &usage);
+    waitpid(pid, nullptr, 0);
     if (mapped < 0)
         fail("a program did not map a window within 20 s");
-    const auto ms = [](const timeval &t) { return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0; };
-    return {mapped - start, ms(usage.ru_utime) + ms(usage.ru_stime)};
+    return {mapped - start, cpu};
 }
 
 double median(std::vector<double> values)
@@ -219,7 +232,7 @@ int main(int argc, char *argv[])
     const auto low = [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); };
     const auto high = [](const std::vector<double> &v) { return *std::max_element(v.begin(), v.end()); };
     std::printf("start to MapNotify, %d interleaved rounds under Xvfb: median (min..max)\n", rounds);
-    std::printf("  %-22s %-26s %s\n", "", "wall ms", "CPU ms");
+    std::printf("  %-22s %-26s %s\n", "", "wall ms", "CPU ms to the map");
     const char *names[2] = {"skyvane", "bare window"};
     for (int k = 0; k < 2; ++k)
         std::printf("  %-22s %6.1f (%5.1f..%6.1f)      %6.1f (%5.1f..%6.1f)\n", names[k], median(times[k]),

@@ -37,6 +37,7 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <optional>
 #include <arpa/inet.h>
 #include <cstdio>
 #include <netinet/in.h>
@@ -175,10 +176,13 @@ void awaitAccessibility()
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
+// A figure a run does not have: the socket read turns no event loop.
+constexpr qint64 notMeasured = -1;
+
 // ms-to-screen ms-to-complete longest-pause peak-kB idle-kB bytes check
 // accessibility-on longest-pause-of-own-work
 void report(double shown, double complete, qint64 pause, qint64 peak, qint64 idle, qint64 bytes, bool ok,
-            qint64 pauseCpu = 0)
+            qint64 pauseCpu)
 {
     std::printf("%.3f %.3f %lld %lld %lld %lld %d %d %lld\n", shown, complete, pause, peak, idle, bytes, ok ? 1 : 0,
                 QAccessible::isActive() ? 1 : 0, pauseCpu);
@@ -192,7 +196,7 @@ int runSocket(const Case &c, quint16 port, const QString &file)
     const QByteArray reply = socketRead(port, "GET " + pathOf(c).toLatin1());
     const double elapsed = msSince(timer);
     const qint64 peak = peakKilobytes();
-    report(elapsed, elapsed, 0, peak, idle, reply.size(), reply == readFile(file));
+    report(elapsed, elapsed, notMeasured, peak, idle, reply.size(), reply == readFile(file), notMeasured);
     return 0;
 }
 
@@ -204,14 +208,18 @@ int runWidget(const Case &c, quint16 port, const QString &file)
     QCoreApplication::processEvents();
     awaitAccessibility();
     const qint64 idle = peakKilobytes();
+    // The read, the setting and the paint are one stretch without a turn of
+    // the event loop: its wall-clock and processor time are the pause.
+    const double cpuBefore = threadCpuMs();
     QElapsedTimer timer;
     timer.start();
     const QByteArray reply = socketRead(port, "GET " + pathOf(c).toLatin1());
     pane.setPlainText(QString::fromLatin1(reply));
     pane.viewport()->repaint();
     const double elapsed = msSince(timer);
+    const double cpu = threadCpuMs() - cpuBefore;
     const qint64 peak = peakKilobytes();
-    report(elapsed, elapsed, qint64(elapsed), peak, idle, reply.size(), reply == readFile(file));
+    report(elapsed, elapsed, qint64(elapsed), peak, idle, reply.size(), reply == readFile(file), qint64(cpu));
     return 0;
 }
 
@@ -275,41 +283,71 @@ struct Figures {
     bool accessible = false;
 };
 
-Figures runOnce(const QString &mode, const Case &c, const QString &port, const QString &file,
-                const QProcessEnvironment &environment)
+// One run in a process of its own; nothing when it did not end with its
+// figures (a crash, a time-out).
+std::optional<Figures> runOnce(const QString &mode, const Case &c, const QString &port, const QString &file,
+                               const QProcessEnvironment &environment)
 {
     QProcess child;
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--one"), mode, QLatin1String(c.name), port, file});
     child.waitForFinished(600000);
     const QList<QByteArray> out = child.readAllStandardOutput().trimmed().split(' ');
-    if (out.size() != 9) {
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || out.size() != 9) {
         std::fprintf(stderr, "%s %s failed: %s\n", qPrintable(mode), c.name, child.readAllStandardError().constData());
-        return {};
+        return std::nullopt;
     }
-    return {out[0].toDouble(), out[1].toDouble(), out[2].toLongLong(), out[8].toLongLong(),
-            out[3].toDouble() / 1024.0, out[4].toDouble() / 1024.0, out[5].toLongLong(), out[6] == "1", out[7] == "1"};
+    return Figures{out[0].toDouble(), out[1].toDouble(), out[2].toLongLong(), out[8].toLongLong(),
+                   out[3].toDouble() / 1024.0, out[4].toDouble() / 1024.0, out[5].toLongLong(), out[6] == "1",
+                   out[7] == "1"};
 }
 
-template <typename F> Spread spreadOf(const QList<Figures> &runs, F figure)
+// The rounds of one kind of run, by round: nothing for a run that failed.
+using Rounds = QList<std::optional<Figures>>;
+
+// The runs that count: those that ended with a whole result.
+QList<Figures> counted(const Rounds &rounds)
+{
+    QList<Figures> runs;
+    for (const std::optional<Figures> &f : rounds)
+        if (f && f->ok)
+            runs << *f;
+    return runs;
+}
+
+// A figure over the runs that count; one that a run does not have
+// (negative) gives no values, told as "-".
+template <typename F> Spread spreadOf(const Rounds &rounds, F figure)
 {
     QList<double> values;
-    for (const Figures &f : runs)
-        values << double(figure(f));
+    for (const Figures &f : counted(rounds))
+        if (figure(f) >= 0)
+            values << double(figure(f));
     return bench::spreadOf(values);
 }
 
-// Per round, the app's time to screen over the floor's of the same round.
-Spread ratios(const QList<Figures> &app, const QList<Figures> &floor)
+// Per round, the app's time to screen over the floor's of the same round,
+// for the rounds in which both counted.
+Spread ratios(const Rounds &app, const Rounds &floor)
 {
     QList<double> values;
     for (qsizetype i = 0; i < std::min(app.size(), floor.size()); ++i)
-        if (floor[i].shown > 0)
-            values << app[i].shown / floor[i].shown;
+        if (app[i] && app[i]->ok && floor[i] && floor[i]->ok && floor[i]->shown > 0)
+            values << app[i]->shown / floor[i]->shown;
     return bench::spreadOf(values);
 }
 
-void printRow(const char *name, const char *mode, const QList<Figures> &runs, const QString &extra)
+// "whole", or how many rounds failed or gave a wrong result (left out).
+QString outcome(const Rounds &rounds)
+{
+    const qsizetype failed = std::count(rounds.begin(), rounds.end(), std::nullopt);
+    const qsizetype wrong = std::count_if(rounds.begin(), rounds.end(), [](const auto &f) { return f && !f->ok; });
+    if (!failed && !wrong)
+        return QStringLiteral("whole");
+    return QStringLiteral("%1 failed, %2 WRONG of %3 rounds (left out)").arg(failed).arg(wrong).arg(rounds.size());
+}
+
+void printRow(const char *name, const char *mode, const Rounds &runs, const QString &extra)
 {
     const auto cell = [](const Spread &s, int decimals = 1) { return told(s, decimals).toLatin1(); };
     std::printf("%-20s %-6s | %-26s | %-26s | %-18s | %-18s | %-24s | %-24s | %s\n", name, mode,
@@ -320,11 +358,6 @@ void printRow(const char *name, const char *mode, const QList<Figures> &runs, co
                 cell(spreadOf(runs, [](const Figures &f) { return f.peakMB; })).constData(),
                 cell(spreadOf(runs, [](const Figures &f) { return f.idleMB; })).constData(), qPrintable(extra));
     std::fflush(stdout);
-}
-
-bool allWhole(const QList<Figures> &runs)
-{
-    return std::all_of(runs.begin(), runs.end(), [](const Figures &f) { return f.ok; });
 }
 
 quint16 freePort()
@@ -387,10 +420,12 @@ int orchestrate(const QStringList &only)
                 "every line indexed and laid out (the scroll bar's full range). \"pause\": the longest the event loop\n"
                 "went without a turn; \"cpu\": the longest stretch of the event thread's own work between two turns\n"
                 "(processor time: without the waits for a processor on a busy machine). Memory: peak resident\n"
-                "(VmHWM); \"idle\": before the request. Socket: read(2) until the server closes. Widget: that read plus\n"
-                "QPlainTextEdit::setPlainText and one paint. \"x sock\", \"x wdgt\": the app's screen time over the\n"
-                "floor's of the same round. Text lines are 72 bytes (70 characters and CR LF), or 85 (83 characters,\n"
-                "as real bulletins have, which wrap in the default window) for the cases ending in -83.\n\n",
+                "(VmHWM); \"idle\": before the request. Socket: read(2) until the server closes; it turns no event\n"
+                "loop, so it has no pause (\"-\"). Widget: that read plus QPlainTextEdit::setPlainText and one paint,\n"
+                "all one stretch without a turn: its pause is that stretch. \"x sock\", \"x wdgt\": the app's screen\n"
+                "time over the floor's of the same round. Only rounds that ended with the whole reply are counted; the\n"
+                "last column tells any left out. Text lines are 72 bytes (70 characters and CR LF), or 85 (83\n"
+                "characters, as real bulletins have, which wrap in the default window) for the cases ending in -83.\n\n",
                 rounds);
     std::printf("%-20s %-6s | %-26s | %-26s | %-18s | %-18s | %-24s | %-24s | %s\n", "case", "run", "screen ms",
                 "complete ms", "pause ms", "cpu ms", "peak MB", "idle MB", "app: x sock, x wdgt, limit MB; pane");
@@ -406,26 +441,26 @@ int orchestrate(const QStringList &only)
         QStringList modes{QStringLiteral("app"), QStringLiteral("socket")};
         if (c.widgetFloor)
             modes << QStringLiteral("widget");
-        QMap<QString, QList<Figures>> runs;
+        QMap<QString, Rounds> runs;
         for (int round = 0; round < rounds; ++round)
             for (const QString &mode : rotated(modes, round))
                 runs[mode] << runOnce(mode, c, portText, file, environment);
-        const QList<Figures> &app = runs[QStringLiteral("app")];
-        const QList<Figures> &socket = runs[QStringLiteral("socket")];
-        const QList<Figures> &widget = runs[QStringLiteral("widget")];
+        const Rounds &app = runs[QStringLiteral("app")];
+        const Rounds &socket = runs[QStringLiteral("socket")];
+        const Rounds &widget = runs[QStringLiteral("widget")];
         const double replyMB = QFileInfo(file).size() / (1024.0 * 1024.0);
         const Spread idle = spreadOf(app, [](const Figures &f) { return f.idleMB; });
-        const bool whole = allWhole(app) && allWhole(socket) && allWhole(widget);
-        const bool accessible = std::any_of(app.begin(), app.end(), [](const Figures &f) { return f.accessible; });
+        const QList<Figures> appRuns = counted(app);
+        const bool accessible =
+            std::any_of(appRuns.begin(), appRuns.end(), [](const Figures &f) { return f.accessible; });
         printRow(c.name, "app", app,
                  QStringLiteral("%1, %2, %3; %4%5")
                      .arg(told(ratios(app, socket), 2), c.widgetFloor ? told(ratios(app, widget), 2) : QStringLiteral("-"))
-                     .arg(idle.median + 1.5 * replyMB, 0, 'f', 1)
-                     .arg(whole ? QStringLiteral("whole") : QStringLiteral("WRONG"),
-                          accessible ? QStringLiteral(", accessibility on") : QString()));
-        printRow(c.name, "socket", socket, QString());
+                     .arg(idle.any ? QString::number(idle.median + 1.5 * replyMB, 'f', 1) : QStringLiteral("-"))
+                     .arg(outcome(app), accessible ? QStringLiteral(", accessibility on") : QString()));
+        printRow(c.name, "socket", socket, outcome(socket));
         if (c.widgetFloor)
-            printRow(c.name, "widget", widget, QString());
+            printRow(c.name, "widget", widget, outcome(widget));
         QFile::remove(file);
     }
     nginx.terminate();

@@ -4,8 +4,12 @@
 // and the second, the longest pause of the event loop in each (wall clock,
 // then the event thread's own processor time), and whether the pane held
 // the reply whole: "first again pause1 pause2 cpu1 cpu2 1".
+// With --limit, the reply is one that inflates beyond the reply limit, and
+// "whole" means that the request ended with the limit's text and nothing in
+// the pane.
 //
-//   https_window URL FILE   FILE: the bytes the server sends
+//   https_window URL FILE       FILE: the bytes the server sends
+//   https_window --limit URL
 
 #include "BenchFigures.h"
 #include "WindowHarness.h"
@@ -32,10 +36,15 @@ int main(int argc, char *argv[])
     const QStringList args = app.arguments();
     if (args.size() != 3)
         return 2;
-    QFile file(args[2]);
-    if (!file.open(QIODevice::ReadOnly))
-        return 2;
-    const QByteArray expected = "Bench\r\n" + file.readAll();
+    const bool toLimit = args[1] == QLatin1String("--limit");
+    QByteArray expected = "Bench\r\n";
+    if (!toLimit) {
+        QFile file(args[2]);
+        if (!file.open(QIODevice::ReadOnly))
+            return 2;
+        expected += file.readAll();
+    }
+    const QString url = toLimit ? args[2] : args[1];
 
     QTemporaryDir settings;
     test::WindowHarness harness(settings.path());
@@ -47,7 +56,7 @@ int main(int argc, char *argv[])
     request.headerLine = QStringLiteral("Bench");
     request.statusText = QStringLiteral("Bench");
     request.customRequest = true;
-    request.webUrl = QUrl(args[1]);
+    request.webUrl = QUrl(url);
     // The real window shows the reply: its pane, status bar and pointer.
     ReportTransfer transfer(window, port, harness.platform, [&] { return request; });
     QCoreApplication::processEvents();
@@ -69,7 +78,8 @@ int main(int argc, char *argv[])
         times[fetch] = msSince(timer);
         pauses[fetch] = watch.longest();
         cpuPauses[fetch] = watch.longestCpu();
-        whole = whole && pane.text() == expected;
+        whole = whole && pane.text() == expected
+            && (!toLimit || window.statusText() == QLatin1String("Report too large: stopped after 512 MiB"));
     }
     std::printf("%.3f %.3f %lld %lld %lld %lld %d\n", times[0], times[1], pauses[0], pauses[1], cpuPauses[0],
                 cpuPauses[1], whole ? 1 : 0);

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Has a real screen reader (Orca) read the report pane and the status text,
-# on a virtual screen: Skyvane fetches a multi-line report from a small local
+# on a virtual screen. First the tabs: Ctrl+Tab, Ctrl+Shift+Tab and clicks on
+# the tab row, where Orca must say the tab's name, and Ctrl+F, where it must
+# say the find field. Then Skyvane fetches a multi-line report from a small local
 # server, the pane gets the focus by Tab, the caret moves by lines, Say All
 # reads the text, and a second fetch replaces it; then Orca's "Speak the
 # status bar" reads the status, and a cancelled request and one to a closed

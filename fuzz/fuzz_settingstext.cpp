@@ -1,6 +1,7 @@
 // The settings file's values: any text, written and read again, is the same
-// text, and what is written stays on its key line as printable text. Any
-// bytes read as a value give some text without a fault.
+// text, also with the comment that stood after an old value kept behind it,
+// and what is written stays on its key line as printable text. Any bytes
+// read as a value give some text without a fault.
 #include "platform/SettingsText.h"
 
 #include <cstdio>
@@ -22,6 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     if (skyvane::settingstext::readValue(written) != text) {
         std::fprintf(stderr, "written as [%s], read back differently\n", written.constData());
+        std::abort();
+    }
+    const QByteArray kept = written + skyvane::settingstext::trailingComment(bytes);
+    if (skyvane::settingstext::readValue(kept) != text) {
+        std::fprintf(stderr, "written with a comment as [%s], read back differently\n", kept.constData());
         std::abort();
     }
     return 0;

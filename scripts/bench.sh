@@ -23,7 +23,7 @@ if ((${#missing[@]})); then
 fi
 # BENCH_BUILD_DIR: an existing build to use instead of a fresh Release one.
 build=${BENCH_BUILD_DIR:-build-release}
-[[ -n ${BENCH_BUILD_DIR:-} ]] || cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+[[ -n ${BENCH_BUILD_DIR:-} ]] || scripts/configure.sh -S . -B "$build" -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" -j"$(nproc)" --target bench_transfer bench_pane
 bench=$(cd "$build" && pwd)/bench/bench_transfer
 pane_bench=$(cd "$build" && pwd)/bench/bench_pane
@@ -38,12 +38,25 @@ trap 'rm -rf "$runtime"' EXIT
 echo
 echo "On Xvfb (xcb), 50 MB: first without, then with the accessibility bridge and a registered listener."
 xvfb-run -a env XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=xcb "$bench" text-50MB | grep "^text-50MB  *app "
-# The bus's own programs write to standard output: the row goes to a file.
+# The bus's own programs write to standard output: the row goes to a file,
+# and what the run said to logs that are shown when it fails. A run in which
+# the bridge never came on measured nothing of it, and fails too.
+status=0
 xvfb-run -a dbus-run-session -- bash -c '
   /usr/bin/python3 "$1" >"$3/listener.out" 2>&1 &
   listener=$!
   for ((i = 0; i < 50; i++)); do grep -q listening "$3/listener.out" 2>/dev/null && break; sleep 0.1; done
-  XDG_RUNTIME_DIR="$3" QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb "$2" text-50MB | grep "^text-50MB  *app " >"$3/row"
+  grep -q listening "$3/listener.out" || { echo "the accessibility listener did not start"; exit 1; }
+  status=0
+  XDG_RUNTIME_DIR="$3" QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb "$2" text-50MB \
+    >"$3/out" 2>"$3/bench.log" || status=$?
   kill "$listener"
-' bench "$listener" "$bench" "$runtime" >/dev/null 2>&1
+  grep "^text-50MB  *app .*accessibility on" "$3/out" >"$3/row" || { echo "no row with the bridge on"; status=1; }
+  exit "$status"
+' bench "$listener" "$bench" "$runtime" >"$runtime/session.log" 2>&1 || status=$?
+if ((status != 0)); then
+  cat "$runtime/session.log" "$runtime/listener.out" "$runtime/bench.log" "$runtime/out" >&2 2>/dev/null || true
+  echo "bench: the run with the accessibility bridge failed (exit $status)" >&2
+  exit 1
+fi
 cat "$runtime/row"

@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 build=${SKYVANE_FUZZ_BUILD_DIR:-build-fuzz}
 
-cmake -S fuzz -B "$build" -DCMAKE_CXX_COMPILER=clang++ ${SKYVANE_FUZZ_CMAKE_ARGS:-} >/dev/null
+scripts/configure.sh -S fuzz -B "$build" -DCMAKE_CXX_COMPILER=clang++ ${SKYVANE_FUZZ_CMAKE_ARGS:-}
 cmake --build "$build" -j"$(nproc)"
 
 mkdir -p "$build/crashes"

@@ -12,10 +12,12 @@
 #                            bench_weather time the program
 set -euo pipefail
 
-packages=(build-essential cmake qt6-base-dev qt6-svg-dev libgl-dev pkg-config libxcb-xkb-dev fonts-dejavu-core fonts-liberation)
+packages=(build-essential cmake pkg-config qt6-base-dev qt6-svg-dev libgl-dev libxcb-xkb-dev libfontconfig-dev
+          zlib1g-dev fonts-dejavu-core fonts-liberation)
 packages+=(gophernicus socat nginx-light openssl xdg-utils)
 if [[ "${1:-}" == "--tests" ]]; then
-  packages+=(dpkg-dev file desktop-file-utils appstream lintian poppler-utils xvfb openbox x11-utils clang libclang-rt-14-dev curl)
+  packages+=(dpkg-dev file desktop-file-utils appstream lintian poppler-utils xvfb openbox x11-utils clang libclang-rt-14-dev curl
+            fonts-dejavu-extra)
 fi
 
 missing=()

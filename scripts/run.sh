@@ -19,6 +19,6 @@ if ! has_servers; then
     exec scripts/demo.sh
 fi
 scripts/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+scripts/configure.sh -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$(nproc)" --target skyvane
 exec build/src/skyvane "$@"

@@ -35,27 +35,46 @@ private slots:
         QCOMPARE(AnnouncedText::of(&label), spoken);
     }
 
-    void eachNewTextIsAnnouncedWhileShown()
+    // Each new text is told once it has stood a moment, and of texts that
+    // follow each other quickly only the last: a reader speaks the name it
+    // finds when it gets to an event, so each would be heard as the last.
+    void eachNewTextIsAnnouncedOnceItStands()
     {
         QWidget window;
         auto *label = new QLabel(&window);
         auto *spoken = new AnnouncedText(label);
         HeardEvents heard;
         spoken->setText(QStringLiteral("No match"));
-        QVERIFY(heard.about(label).isEmpty()); // not shown yet
         QCOMPARE(QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name), QStringLiteral("No match"));
-
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(heard.about(label).isEmpty()); // not shown when set: read as it shows
+
+        spoken->setText(QStringLiteral("Searching..."));
+        spoken->setText(QStringLiteral("1 of 2"));
+        spoken->setText(QStringLiteral("1 of 2")); // the same text again is not news
+        QVERIFY(heard.about(label).isEmpty());
+        QTRY_COMPARE(heard.about(label), announced);
+        QCOMPARE(heard.shown(label), QStringList{"1 of 2"});
+
         heard.clear();
-        spoken->setText(QStringLiteral("1 of 2"));
-        QCOMPARE(heard.about(label), announced);
-        spoken->setText(QStringLiteral("1 of 2"));
-        QCOMPARE(heard.about(label), announced); // the same text again is not news
         spoken->setText(QStringLiteral("2 of 2"));
-        QCOMPARE(heard.about(label), announced + announced);
+        QTRY_COMPARE(heard.shown(label), QStringList{"2 of 2"});
+        heard.clear();
         spoken->setText(QString()); // cleared: the name changes, nothing is spoken
-        QCOMPARE(heard.about(label), announced + announced + QList{QAccessible::NameChanged});
+        QTRY_COMPARE(heard.about(label), QList{QAccessible::NameChanged});
+
+        // Withheld where a message box says the text; a text set after it
+        // on another label is told, and by then this one would have been.
+        auto *other = new QLabel(&window);
+        auto *otherSpoken = new AnnouncedText(other);
+        other->show();
+        heard.clear();
+        spoken->setText(QStringLiteral("Connect Error: Connection refused"));
+        spoken->withhold();
+        otherSpoken->setText(QStringLiteral("Report Reguest Cancelled"));
+        QTRY_COMPARE(heard.shown(other), QStringList{"Report Reguest Cancelled"});
+        QCOMPARE(heard.about(label), QList<QAccessible::Event>());
     }
 };
 

@@ -1,3 +1,4 @@
+#include "DiskFaults.h"
 #include "Files.h"
 #include "Fakes.h"
 #include "ScriptedPrompter.h"
@@ -18,6 +19,8 @@
 #include <QInputDialog>
 #include <QScreen>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +29,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace skyvane;
 using test::RecordingProgramEnd;
@@ -104,6 +110,18 @@ void checkPlace(const QWidget *control, const QRect &design)
     }
 }
 
+// The dialogs' text is drawn in the classic face where it is installed, else
+// in the face the font configuration gives in its place: either way a
+// regular, upright, proportional face of 9.75 points.
+void checkFaceDrawn(const QWidget *control)
+{
+    const QFontInfo drawn(control->font());
+    QVERIFY2(QFontDatabase::hasFamily(drawn.family()), qPrintable(drawn.family()));
+    QCOMPARE(drawn.pointSizeF(), 9.75);
+    QVERIFY2(!drawn.bold() && !drawn.italic(), qPrintable(drawn.styleName()));
+    QVERIFY2(!drawn.fixedPitch(), qPrintable(drawn.family()));
+}
+
 void click(QAbstractButton *button)
 {
     QVERIFY(button->isVisible());
@@ -174,14 +192,20 @@ private slots:
     void editRewritesSameEntry();
     void editWithoutSelectionDoesNothing();
     void editOfUnknownTypeAsksForAType();
+    void linkTheFileCannotHoldIsRefusedAtOk_data();
+    void linkTheFileCannotHoldIsRefusedAtOk();
     void schemeMovesTheOptionToItsProtocol_data();
     void schemeMovesTheOptionToItsProtocol();
     void deleteAsksFirst();
+    void failedWriteIsToldAndChangesNothing_data();
+    void failedWriteIsToldAndChangesNothing();
     void addInsideEditDiscardsTheEditsDialog();
-    void closeBoxEndsProgramAndNextRunRestores();
+    void closeBoxKeepsTheSelectionAndTheProgramGoesOn();
+    void opensWithTheFocusOnTheListAtTheCurrentReport_data();
+    void opensWithTheFocusOnTheListAtTheCurrentReport();
 
 private:
-    QString iniPath() const { return m_dir->filePath(QStringLiteral("Skyvane.ini")); }
+    QString iniPath() const { return m_platform.iniPath(); }
     void putFile(const QByteArray &bytes) const;
     QByteArray fileBytes() const;
     CustomReports &reports();
@@ -264,12 +288,9 @@ void TestCustomDialogs::customReportsLayout()
 
     auto *control = dialog.findChild<QWidget *>(name);
     QVERIFY(control);
-    if (auto *button = qobject_cast<QPushButton *>(control))
-        QCOMPARE(button->text(), caption);
+    QCOMPARE(control->property("text").toString(), caption); // a list has no text
     checkPlace(control, twipsToPixels(twips, &dialog));
-    QCOMPARE(control->font().family(), QStringLiteral("MS Sans Serif"));
-    QCOMPARE(control->font().pointSizeF(), 9.75);
-    QVERIFY(!control->font().bold() && !control->font().italic());
+    checkFaceDrawn(control);
 }
 
 void TestCustomDialogs::addEditUrlLayout_data()
@@ -302,22 +323,20 @@ void TestCustomDialogs::addEditUrlLayout()
 
     auto *control = dialog.findChild<QWidget *>(name);
     QVERIFY(control);
-    if (auto *button = qobject_cast<QAbstractButton *>(control))
-        QCOMPARE(button->text(), caption);
-    if (auto *label = qobject_cast<QLabel *>(control))
-        QCOMPARE(label->text(), caption);
-    if (auto *frame = qobject_cast<QGroupBox *>(control))
-        QCOMPARE(frame->title(), QString());
+    // A button's or a label's text, a frame's title; the text boxes start empty.
+    QCOMPARE(control->property(qobject_cast<QGroupBox *>(control) ? "title" : "text").toString(), caption);
     const QRect pixels = twipsToPixels(twips, &dialog);
     if (twips.isEmpty())
         QCOMPARE(control->pos(), pixels.topLeft());
     else
         checkPlace(control, pixels);
-    // A frame holds the texts of its options.
-    if (auto *option = qobject_cast<QRadioButton *>(control))
+    // The frame holds the texts of its options.
+    if (name.startsWith(QLatin1String("optFileType"))) {
+        auto *option = qobject_cast<QRadioButton *>(control);
+        QVERIFY(option);
         QVERIFY(option->x() + option->sizeHint().width() <= option->parentWidget()->contentsRect().right() + 1);
-    QCOMPARE(control->font().family(), QStringLiteral("MS Sans Serif"));
-    QCOMPARE(control->font().pointSizeF(), 9.75);
+    }
+    checkFaceDrawn(control);
 }
 
 void TestCustomDialogs::focusOrderAndDefaults()
@@ -768,6 +787,51 @@ void TestCustomDialogs::editOfUnknownTypeAsksForAType()
                                      "CurrentIndex= 0\r\n"));
 }
 
+void TestCustomDialogs::linkTheFileCannotHoldIsRefusedAtOk_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("hint");
+
+    const QString latin1 = QStringLiteral("The URL can hold only Latin-1 characters");
+    QTest::newRow("city beyond Latin-1") << QStringLiteral("gopherhost/0/Weather/\u6771\u4eac") << latin1;
+    QTest::newRow("https path beyond Latin-1") << QStringLiteral("https://weather.example/\u6771\u4eac.txt") << latin1;
+    const QString tooLong = QStringLiteral("The URL can be at most 1023 characters long");
+    QTest::newRow("1024 characters") << QStringLiteral("gopherhost/0/") + QString(1011, QLatin1Char('x')) << tooLong;
+    QTest::newRow("100 KB pasted") << QStringLiteral("https://weather.example/?q=") + QString(100000, QLatin1Char('x'))
+                                   << tooLong;
+}
+
+// A link the file would not give back as typed is refused at OK with a
+// hint; the dialog stays open, and a link it can hold is then saved.
+void TestCustomDialogs::linkTheFileCannotHoldIsRefusedAtOk()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, hint);
+    putFile(ThreeEntries);
+    m_driver.when("frmCustom", [&](QWidget *w) {
+        CustomReportsDialog *custom = asCustom(w);
+        m_driver.when("frmConfig", [&, custom](QWidget *c) {
+            AddEditUrlDialog *config = asConfig(c);
+            config->txtTitle()->setText(QStringLiteral("Tokyo"));
+            config->txtLink()->setText(link);
+            click(config->btnOK());
+            QVERIFY(config->isVisible());
+            QCOMPARE(fileBytes(), ThreeEntries);
+            config->txtLink()->setText(QStringLiteral("gopherhost/0/Weather/Tokyo"));
+            m_driver.when("frmCustom", [&, custom](QWidget *) { click(custom->btnCancel()); });
+            click(config->btnOK());
+        });
+        click(custom->btnAdd());
+    });
+    reports().open();
+
+    QCOMPARE(m_prompter.shown.size(), 1);
+    QCOMPARE(m_prompter.shown.at(0).box, ScriptedPrompter::Box::Information);
+    QCOMPARE(m_prompter.shown.at(0).title, QStringLiteral("Zevurid 1.0"));
+    QCOMPARE(m_prompter.shown.at(0).text, hint);
+    QCOMPARE(fileBytes(), ThreeEntries + "Title4=Tokyo\r\nLink4=gopherhost/0/Weather/Tokyo\r\nLinkType4= 1\r\n");
+}
+
 void TestCustomDialogs::schemeMovesTheOptionToItsProtocol_data()
 {
     QTest::addColumn<int>("before"); // 0: none selected (a hand-edited type)
@@ -852,6 +916,58 @@ void TestCustomDialogs::deleteAsksFirst()
                                      "Title3=\r\nLink3=\r\nLinkType3=\r\n"));
 }
 
+void TestCustomDialogs::failedWriteIsToldAndChangesNothing_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("Add") << "btnAdd";
+    QTest::newRow("Edit") << "btnEdit";
+    QTest::newRow("Delete") << "btnDelete";
+}
+
+// On a full disk the file and the list stay as they were, and the user is
+// told why.
+void TestCustomDialogs::failedWriteIsToldAndChangesNothing()
+{
+    QFETCH(QString, button);
+    const QString full = m_dir->filePath(QStringLiteral("full"));
+    test::FullDisk disk(full);
+    if (!disk.mounted())
+        QSKIP("mounting a small tmpfs needs root");
+    m_platform.programFolder = full;
+    newRun();
+    putFile(ThreeEntries);
+    disk.fill();
+
+    m_driver.when("frmCustom", [&](QWidget *w) {
+        CustomReportsDialog *custom = asCustom(w);
+        custom->lstLinks()->setSelectedPosition(1);
+        if (button == QLatin1String("btnDelete")) {
+            click(custom->btnDelete()); // Yes
+            click(custom->btnCancel());
+            return;
+        }
+        m_driver.when("frmConfig", [&, custom](QWidget *c) {
+            AddEditUrlDialog *config = asConfig(c);
+            config->txtTitle()->setText(QStringLiteral("Radar"));
+            config->txtLink()->setText(QStringLiteral("maps.example/radar.gif"));
+            m_driver.when("frmCustom", [&, custom](QWidget *) { click(custom->btnCancel()); });
+            click(config->btnOK());
+        });
+        click(custom->findChild<QPushButton *>(button));
+    });
+    reports().open();
+
+    const QString expected = QStringLiteral("File Error: %1 (%2 was left as it was)")
+                                 .arg(QString::fromLocal8Bit(std::strerror(ENOSPC)), iniPath());
+    QCOMPARE(m_prompter.texts(ScriptedPrompter::Box::Critical), QStringList{expected});
+    QCOMPARE(m_prompter.shown.last().title, QStringLiteral("Zevurid 1.0"));
+    QCOMPARE(fileBytes(), ThreeEntries);
+    const CustomReportsDialog *custom = reports().dialog();
+    QCOMPARE(custom->lstLinks()->count(), 3);
+    QCOMPARE(custom->lstLinks()->item(1)->text(), QStringLiteral("Bravo"));
+    QCOMPARE(custom->lstLinks()->selectedPosition(), 1);
+}
+
 void TestCustomDialogs::addInsideEditDiscardsTheEditsDialog()
 {
     putFile(ThreeEntries);
@@ -884,24 +1000,93 @@ void TestCustomDialogs::addInsideEditDiscardsTheEditsDialog()
     QVERIFY(reports().dialog()->btnAdd()->isEnabled());
 }
 
-void TestCustomDialogs::closeBoxEndsProgramAndNextRunRestores()
+// The close box keeps the selection as OK does and closes the dialog only:
+// the program goes on, and the dialog opens again.
+void TestCustomDialogs::closeBoxKeepsTheSelectionAndTheProgramGoesOn()
 {
     putFile(ThreeEntries);
     m_driver.when("frmCustom", [&](QWidget *w) {
         asCustom(w)->lstLinks()->setSelectedPosition(2);
         w->close();
     });
-    reports().open();
-    QCOMPARE(m_programEnd.ends, QList<int>{0});
+    QCOMPARE(reports().open(), std::optional<QString>(QStringLiteral("Charlie")));
+    QVERIFY(m_programEnd.ends.isEmpty());
+    QVERIFY(!reports().dialog()->isVisible());
     QCOMPARE(fileBytes(), ThreeEntries + "CurrentIndex= 2\r\n");
     QCOMPARE(reports().currentChoice().link, QStringLiteral("charlie.example/c"));
+    m_driver.when("frmCustom", [&](QWidget *w) {
+        QCOMPARE(asCustom(w)->lstLinks()->selectedPosition(), 2);
+        asCustom(w)->lstLinks()->setSelectedPosition(0);
+        w->close();
+    });
+    QCOMPARE(reports().open(), std::optional<QString>(QStringLiteral("Alpha")));
+    QVERIFY(m_programEnd.ends.isEmpty());
+    QCOMPARE(fileBytes(), ThreeEntries + "CurrentIndex= 0\r\n");
 
     newRun();
     m_driver.when("frmCustom", [&](QWidget *w) {
-        QCOMPARE(asCustom(w)->lstLinks()->selectedPosition(), 2);
+        QCOMPARE(asCustom(w)->lstLinks()->selectedPosition(), 0);
         click(asCustom(w)->btnCancel());
     });
-    QCOMPARE(reports().open(), std::optional<QString>(QStringLiteral("Charlie")));
+    QCOMPARE(reports().open(), std::optional<QString>(QStringLiteral("Alpha")));
+}
+
+// Each opening puts the focus in the list, at the current report, wherever
+// it was when the dialog last closed; the selection stays as it was.
+void TestCustomDialogs::opensWithTheFocusOnTheListAtTheCurrentReport_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("afterAdd"); // the current report's position after an Add
+    QTest::addColumn<QString>("title");
+    // Reading the list again selects the saved position, which becomes current.
+    QTest::newRow("saved position") << ThreeEntries + "CurrentIndex= 2\r\n" << 2 << 2 << "Charlie";
+    // Nothing saved: the report chosen before the Add stays current, unselected.
+    QTest::newRow("no saved position") << ThreeEntries + "CurrentIndex=-1\r\n" << -1 << 1 << "Bravo";
+}
+
+void TestCustomDialogs::opensWithTheFocusOnTheListAtTheCurrentReport()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, current);
+    QFETCH(int, afterAdd);
+    QFETCH(QString, title);
+    putFile(file);
+    for (int opening = 1; opening <= 2; ++opening) {
+        m_driver.when("frmCustom", [&](QWidget *w) {
+            CustomReportsDialog *dialog = asCustom(w);
+            QCOMPARE(dialog->focusWidget(), dialog->lstLinks());
+            if (current >= 0)
+                QCOMPARE(dialog->lstLinks()->currentRow(), current);
+            QCOMPARE(dialog->lstLinks()->selectedPosition(), current);
+            // Left with the focus elsewhere.
+            dialog->btnCancel()->setFocus();
+            click(dialog->btnCancel());
+        });
+        reports().open();
+    }
+
+    // After an Add the list is read again.
+    m_driver.when("frmCustom", [&](QWidget *w) {
+        asCustom(w)->lstLinks()->setSelectedPosition(1);
+        click(asCustom(w)->btnAdd());
+    });
+    m_driver.when("frmConfig", [&](QWidget *w) {
+        asConfig(w)->txtTitle()->setText(QStringLiteral("Delta"));
+        asConfig(w)->txtLink()->setText(QStringLiteral("delta.example/d"));
+        click(asConfig(w)->btnOK());
+    });
+    m_driver.when("frmCustom", [&](QWidget *w) { click(asCustom(w)->btnCancel()); });
+    reports().open();
+    m_driver.when("frmCustom", [&](QWidget *w) {
+        CustomReportsDialog *dialog = asCustom(w);
+        QCOMPARE(dialog->lstLinks()->count(), 4);
+        QCOMPARE(dialog->focusWidget(), dialog->lstLinks());
+        QCOMPARE(dialog->lstLinks()->currentRow(), afterAdd);
+        QCOMPARE(dialog->lstLinks()->selectedPosition(), current);
+        click(dialog->btnCancel());
+    });
+    QCOMPARE(reports().open(), std::optional<QString>(title));
 }
 
 QTEST_MAIN(TestCustomDialogs)

@@ -261,6 +261,49 @@ private slots:
         expectIdle(w);
     }
 
+    // The requests are 8-bit: a box holding a character beyond Latin-1 is
+    // refused as the hurricane name is, and nothing is sent.
+    void textsBeyondLatin1AreRefused_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QList<Choice>>("choices");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("refusal");
+
+        const QString tokyo = QStringLiteral("\u6771\u4eac");
+        QTest::newRow("City") << 0
+                              << QList<Choice>{{"Report(1)", "forecasts/FPUS04 "}, {"State", "Florida"}, {"City", tokyo}}
+                              << "City" << "City can hold only Latin-1 characters!";
+        QTest::newRow("State") << 0
+                               << QList<Choice>{{"Report(1)", "forecasts/FPUS04 "}, {"State", tokyo}, {"City", "Miami"}}
+                               << "State" << "State can hold only Latin-1 characters!";
+        QTest::newRow("Storm year") << 3
+                                    << QList<Choice>{{"Report(4)", "Track-Data"}, {"HurricaneName", "Opal"},
+                                                     {"StormYear", QStringLiteral("\uff19\uff15")}}
+                                    << "StormYear" << "Storm Year can hold only Latin-1 characters!";
+    }
+    void textsBeyondLatin1AreRefused()
+    {
+        QFETCH(int, tab);
+        QFETCH(QList<Choice>, choices);
+        QFETCH(QString, box);
+        QFETCH(QString, refusal);
+
+        MainWindow &w = start();
+        choose(w, tab, choices);
+        const auto sent = [this] {
+            return servers->requestsSeen(Server::Gopher).size() + servers->requestsSeen(Server::Http).size();
+        };
+        const qsizetype before = sent();
+        getReport(w);
+        QCOMPARE(w.statusText(), refusal);
+        QCOMPARE(harness->prompter.texts(ScriptedPrompter::Box::Critical), QStringList{refusal});
+        QTRY_COMPARE(QApplication::focusWidget(), w.findChild<QWidget *>(box));
+        QTest::qWait(50);
+        QCOMPARE(sent(), before);
+        expectIdle(w);
+    }
+
     void customReportsFetchTextAndImages()
     {
         MainWindow &w = start();
@@ -368,6 +411,10 @@ private slots:
         QTest::newRow("%00 in a gopher selector") << "gopher://127.0.0.1:PORT/Ix%00y" << notOneLine;
         QTest::newRow("gopher port out of range") << "gopher://127.0.0.1:99999/Ix" << notAnAddress;
         QTest::newRow("https with a blank in the host") << "https://weather example/x.png" << notAnAddress;
+        // Written by hand: reading gives only its first 1023 characters.
+        QTest::newRow("link longer than a value can be")
+            << "127.0.0.1:PORT/I/" + QString(1100, QLatin1Char('x'))
+            << QStringLiteral("Custom Link is longer than 1023 characters and cannot be sent!");
     }
     void unsendableAddressesAreRefused()
     {

@@ -15,9 +15,13 @@
 #include <QLocale>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabWidget>
 #include <QTest>
+#include <cmath>
 #include <memory>
 
 using namespace skyvane;
@@ -54,6 +58,18 @@ QList<qsizetype> starts(const QByteArray &bytes, const QString &text, bool match
          at = shown.indexOf(text, at + 1, matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive))
         found << at;
     return found;
+}
+
+// The contrast ratio of two colours as accessibility guidelines measure it.
+double contrastRatio(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 QString of(qint64 number, qint64 total)
@@ -160,6 +176,29 @@ class TestFind : public QObject {
         waitForRun();
     }
     void waitForRun() const { QTRY_VERIFY(!run().seeking() && !run().counting()); }
+    // A font or size change reaches the status bar, the pane and the bar
+    // through posted layout requests, as many rounds as it takes: wait
+    // until the window is laid out, the pane (and the bar when shown)
+    // filling the room between the tabs and the status bar.
+    void waitForLayout() const
+    {
+        const QWidget *central = w->centralWidget();
+        const QWidget *status = w->statusBar();
+        // A layout not yet redone answers with the sizes it had: the
+        // requests waiting are handled first.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QTRY_VERIFY(status->height() == status->sizeHint().height()
+                    && central->geometry().bottom() + 1 == status->y()
+                    && (bar().isVisible() ? pane().geometry().bottom() + 1 == bar().y()
+                                                && bar().geometry().bottom() + 1 == central->height()
+                                          : pane().geometry().bottom() + 1 == central->height()));
+    }
+    // The character at offset is wholly in the pane's view.
+    bool onScreen(qsizetype offset) const
+    {
+        const QRect place = pane().characterRect(offset);
+        return !place.isEmpty() && pane().viewport()->geometry().contains(place);
+    }
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
     {
         QTest::keyClick(QApplication::focusWidget(), key, modifiers);
@@ -263,34 +302,44 @@ private slots:
     }
 
     // A reader reads the result as its whole text and hears each new one,
-    // and only new ones: a count that goes on without changing it is silent.
+    // once, and only new ones: a count that goes on without changing it is
+    // silent. An empty result is no notification at all, so that opening
+    // the bar does not have a reader say a bare "notification".
     void aReaderHearsEachNewResult()
     {
-        const QList<QAccessible::Event> announced = {QAccessible::NameChanged, QAccessible::ObjectShow};
         const QByteArray bytes = report();
         const qsizetype n = starts(bytes, QStringLiteral("opal"), false).size();
         start(bytes);
         pane().setFocus();
         pane().setCaret(0);
-        HeardEvents heard;
-        find(QStringLiteral("opal"));
+        QTest::keyClick(&pane(), Qt::Key_F, Qt::ControlModifier);
         const auto *label = child<QLabel>("lblFindResult");
+        for (const QWidget *shown : bar().findChildren<QWidget *>()) {
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(const_cast<QWidget *>(shown));
+            QVERIFY2(!shown->isVisible() || face->role() != QAccessible::Notification
+                         || !face->text(QAccessible::Name).isEmpty(),
+                     qPrintable(shown->objectName()));
+        }
+
+        // The first result is read as the label shows it.
+        bar().textBox()->setText(QStringLiteral("opal"));
+        waitForRun();
+        QVERIFY(label->isVisible());
         QAccessibleInterface *face = QAccessible::queryAccessibleInterface(const_cast<QLabel *>(label));
         QCOMPARE(face->role(), QAccessible::Notification);
         QCOMPARE(face->text(QAccessible::Name), of(1, n));
-        QVERIFY(!heard.about(label).isEmpty());
-        QCOMPARE(heard.about(label).mid(heard.about(label).size() - 2), announced);
 
-        heard.clear();
+        HeardEvents heard;
         press(Qt::Key_F3);
         QCOMPARE(face->text(QAccessible::Name), of(2, n));
-        QCOMPARE(heard.about(label), announced);
+        QTRY_COMPARE(heard.shown(label), QStringList{of(2, n)});
 
         heard.clear();
         w->appendPaneText("NO FURTHER ADVISORIES\r\n");
         waitForRun();
         QCOMPARE(result(), of(2, n));
-        QCOMPARE(heard.about(label), QList<QAccessible::Event>());
+        press(Qt::Key_F3);
+        QTRY_COMPARE(heard.shown(label), QStringList{of(3, n)});
     }
 
     // A new search starts at the caret: the nearest match after it, and
@@ -649,15 +698,20 @@ private slots:
         }
         // Narrow: as narrow as the window's own controls allow.
         w->resize(width ? width : child("GetReport")->geometry().right() + 1, 520);
-        QTest::qWait(20);
+        waitForLayout();
         const QRect tabs = child("WeatherTabs")->geometry();
         const QRect status = w->statusBar()->geometry();
         const QRect paneBefore = pane().geometry();
         pane().setFocus();
         find(QStringLiteral("opal"));
-        // The longest result a report gives.
-        bar().setResultText(of(123456789, 987654321) + QStringLiteral(", wrapped to the bottom"));
-        QCoreApplication::processEvents();
+        waitForLayout();
+        const int barHeight = bar().height();
+        // The longest result a report gives: on one line, the bar as high
+        // as for a short one.
+        const QString longest = of(123456789, 987654321) + QStringLiteral(", wrapped to the bottom");
+        bar().setResultText(longest);
+        waitForLayout();
+        QCOMPARE(bar().height(), barHeight);
 
         const QRect barPlace = bar().geometry();
         QCOMPARE(pane().geometry().top(), paneBefore.top());
@@ -675,12 +729,196 @@ private slots:
                                                             : control->sizeHint().height();
             QVERIFY2(place.height() >= needed, control->objectName().toLatin1());
         }
+        // Shortened where it must be, the whole of it read to a reader.
         auto *label = child<QLabel>("lblFindResult");
-        QVERIFY(label->fontMetrics().boundingRect(label->contentsRect(), Qt::TextWordWrap, label->text()).height()
-                <= label->contentsRect().height());
+        const QString shown = bar().shownResult();
+        QVERIFY2(label->fontMetrics().horizontalAdvance(shown) <= label->contentsRect().width(), qPrintable(shown));
+        QVERIFY2(shown == longest || (shown.endsWith(QChar(0x2026)) && longest.startsWith(shown.chopped(1))),
+                 qPrintable(shown));
+        QCOMPARE(QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name), longest);
 
         QTest::keyClick(bar().textBox(), Qt::Key_Escape);
         QCOMPARE(pane().geometry(), paneBefore);
+    }
+
+    // The match found is on screen, the whole of it, whatever moves the
+    // view: a wrap back to the top onto a match that spans two rows, a
+    // window made shorter, or narrower so that the bar takes two rows.
+    void currentMatchStaysOnScreen_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("wrap to the top, the match across a row's end") << "wrap";
+        QTest::newRow("window made shorter") << "shorter";
+        QTest::newRow("window made narrower, the bar in two rows") << "narrower";
+    }
+    void currentMatchStaysOnScreen()
+    {
+        QFETCH(QString, change);
+        const QByteArray rows = bulletin(83 * 400);
+        if (change == QLatin1String("wrap")) {
+            // A line longer than a row, of one word, with the match where
+            // its first row ends; below it a screenful and more.
+            start("Tornado Warnings\r\n" + QByteArray(5000, 'x') + "\r\n" + rows);
+            qsizetype rowStart = 0;
+            qsizetype rowEnd = 0;
+            pane().rowSpan(18, &rowStart, &rowEnd);
+            QCOMPARE(rowStart, 18);
+            QByteArray text = "Tornado Warnings\r\n" + QByteArray(5000, 'x') + "\r\n" + rows;
+            text.replace(rowEnd - 3, 6, "SQUALL");
+            w->setPaneText(text);
+            pane().finishIndex();
+            pane().setFocus();
+            pane().setCaret(text.size());
+            find(QStringLiteral("squall"));
+            QCOMPARE(selected(), QByteArray("SQUALL"));
+            QCOMPARE(result(), of(1, 1) + QStringLiteral(", wrapped to the top"));
+        } else {
+            start(rows + "SQUALL LINE\r\n" + rows);
+            pane().setFocus();
+            pane().setCaret(0);
+            find(QStringLiteral("squall"));
+            waitForLayout();
+            // Found below the screen, the match lands on its last row.
+            QVERIFY(onScreen(selectionStart()));
+            QVERIFY(!onScreen(selectionStart() + 83));
+            const int barHeight = bar().height();
+            if (change == QLatin1String("shorter"))
+                w->resize(w->width(), w->height() - 100);
+            else
+                w->resize(420, w->height());
+            waitForLayout();
+            QVERIFY(change == QLatin1String("shorter") || bar().height() > barHeight);
+        }
+        QVERIFY2(onScreen(selectionStart()), qPrintable(change));
+        QVERIFY2(onScreen(pane().selectionEnd() - 1), qPrintable(change));
+    }
+
+    // The view the reader scrolled to stays while the result changes (the
+    // count going on): only a new size brings the match back.
+    void aViewScrolledAwayStaysWhileTheResultChanges()
+    {
+        const QByteArray rows = bulletin(83 * 400);
+        start(rows + "SQUALL LINE\r\n" + rows);
+        pane().setFocus();
+        pane().setCaret(0);
+        find(QStringLiteral("squall"));
+        waitForLayout();
+        QVERIFY(onScreen(selectionStart()));
+        pane().verticalScrollBar()->setValue(0);
+        QVERIFY(!onScreen(selectionStart()));
+        bar().setResultText(QStringLiteral("Counting, 1,204 so far"));
+        bar().setResultText(of(1, 1));
+        // The bar lays itself out again for its new result.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCOMPARE(pane().topRow(), 0);
+    }
+
+    // F3 and Shift+F3 go on from where the reader is: after Ctrl+End,
+    // Shift+F3 finds the last match and F3 wraps to the first, whether the
+    // bar was open at another match or closed.
+    void stepsFromWhereTheReaderIs_data()
+    {
+        QTest::addColumn<bool>("barOpen");
+        QTest::addColumn<QString>("lastNote"); // how the last match's result ends
+        // Ctrl+F leaves the open bar as it is; Shift+F3 goes back from the end.
+        QTest::newRow("bar open at the third match") << true << QString();
+        // Ctrl+F looks for the text again, from the end: the first match.
+        QTest::newRow("bar closed") << false << QStringLiteral(", wrapped to the bottom");
+    }
+    void stepsFromWhereTheReaderIs()
+    {
+        QFETCH(bool, barOpen);
+        QFETCH(QString, lastNote);
+        const QByteArray bytes = report();
+        const QList<qsizetype> expected = starts(bytes, QStringLiteral("opal"), false);
+        const qsizetype n = expected.size();
+        QVERIFY(n >= 5);
+        start(bytes);
+        pane().setFocus();
+        pane().setCaret(0);
+        find(QStringLiteral("opal"));
+        press(Qt::Key_F3);
+        press(Qt::Key_F3);
+        QCOMPARE(selectionStart(), expected[2]);
+        if (!barOpen)
+            QTest::keyClick(bar().textBox(), Qt::Key_Escape);
+        pane().setFocus();
+        QTest::keyClick(&pane(), Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(pane().caretPosition(), bytes.size());
+        QTest::keyClick(&pane(), Qt::Key_F, Qt::ControlModifier);
+        waitForRun();
+        press(Qt::Key_F3, Qt::ShiftModifier);
+        QCOMPARE(selectionStart(), expected.last());
+        QCOMPARE(result(), of(n, n) + lastNote);
+        press(Qt::Key_F3);
+        QCOMPARE(selectionStart(), expected.first());
+        QCOMPARE(result(), of(1, n) + QStringLiteral(", wrapped to the top"));
+    }
+
+    // Alt+I goes to the text to find and Alt+M to Match case, from
+    // anywhere in the window while the bar is open.
+    void theBarsBoxesHaveAccessKeys()
+    {
+        start(report());
+        pane().setFocus();
+        find(QStringLiteral("opal"));
+        pane().setFocus();
+        QTest::keyClick(&pane(), Qt::Key_I, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), bar().textBox());
+        auto *matchCase = child<QCheckBox>("chkMatchCase");
+        QTest::keyClick(bar().textBox(), Qt::Key_M, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), matchCase);
+        // A button pressed by its access key is clicked a moment later.
+        QTRY_VERIFY(matchCase->isChecked());
+    }
+
+    // Match case stands out from the bar in a light theme and in dark ones:
+    // the edge of its box contrasts with the background at least 3:1.
+    void matchCaseStandsOutInAnyTheme_data()
+    {
+        QTest::addColumn<QColor>("window");
+        QTest::addColumn<QColor>("text");
+        QTest::addColumn<QColor>("base");
+        QTest::newRow("light") << QColor(0xef, 0xef, 0xef) << QColor(0, 0, 0) << QColor(0xff, 0xff, 0xff);
+        QTest::newRow("dark blue-grey") << QColor(0x31, 0x36, 0x3b) << QColor(0xef, 0xf0, 0xf1)
+                                        << QColor(0x23, 0x26, 0x29);
+        QTest::newRow("dark grey") << QColor(0x35, 0x35, 0x35) << QColor(0xee, 0xee, 0xec)
+                                   << QColor(0x2d, 0x2d, 0x2d);
+    }
+    void matchCaseStandsOutInAnyTheme()
+    {
+        QFETCH(QColor, window);
+        QFETCH(QColor, text);
+        QFETCH(QColor, base);
+        start(report());
+        QPalette colours = w->palette();
+        colours.setColor(QPalette::Window, window);
+        colours.setColor(QPalette::WindowText, text);
+        colours.setColor(QPalette::Base, base);
+        colours.setColor(QPalette::Text, text);
+        colours.setColor(QPalette::Button, window);
+        colours.setColor(QPalette::ButtonText, text);
+        w->setPalette(colours);
+        find(QStringLiteral("opal"));
+        auto *box = child<QCheckBox>("chkMatchCase");
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+        const QImage shot = box->grab().toImage();
+        QCOMPARE(shot.size(), box->size());
+        // The middle of each side of the box, within two pixels of its edge.
+        const QPoint centre = indicator.center();
+        const QList<QList<QPoint>> sides = {
+            {QPoint(indicator.left(), centre.y()), QPoint(indicator.left() + 1, centre.y())},
+            {QPoint(indicator.right(), centre.y()), QPoint(indicator.right() - 1, centre.y())},
+            {QPoint(centre.x(), indicator.top()), QPoint(centre.x(), indicator.top() + 1)},
+            {QPoint(centre.x(), indicator.bottom()), QPoint(centre.x(), indicator.bottom() - 1)}};
+        for (const QList<QPoint> &side : sides) {
+            double best = 0;
+            for (const QPoint &at : side)
+                best = std::max(best, contrastRatio(shot.pixelColor(at), window));
+            QVERIFY2(best >= 3.0, qPrintable(QStringLiteral("%1 at %2,%3").arg(best).arg(side[0].x()).arg(side[0].y())));
+        }
     }
 
     // Tab goes from the pane through the bar in its order, on to the tabs.

@@ -1,10 +1,29 @@
 #include "app/Icons.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <QtTest>
 
+#include <cmath>
+
 using namespace skyvane;
+
+namespace {
+
+// The contrast ratio of two colours as accessibility guidelines measure it.
+double contrastRatio(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
 
 class TestIcons : public QObject {
     Q_OBJECT
@@ -44,6 +63,50 @@ private slots:
         QVERIFY(painted(twice) > 32 * 32 / 8);
         // Greyed, as a disabled control shows it.
         QVERIFY(art.pixmap(16, 16, QIcon::Disabled).toImage() != art.pixmap(16, 16).toImage());
+    }
+
+    // A tab's icon stands out from a dark tab as from a light one: along
+    // its outline (the outermost two pixels of what it covers), the colour
+    // contrasts with the tab at least 3:1 nearly everywhere.
+    void tabIconsStandOutOnADarkTab_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QColor>("tab");
+        const QList<std::pair<const char *, QColor>> tabs = {{"dark grey", QColor(0x35, 0x35, 0x35)},
+                                                              {"dark blue-grey", QColor(0x31, 0x36, 0x3b)},
+                                                              {"near black", QColor(0x1e, 0x1e, 0x1e)}};
+        for (const char *name : {"globe", "radar", "storm", "spiral", "sun"})
+            for (const auto &[tabName, colour] : tabs)
+                QTest::addRow("%s on %s", name, tabName) << QString::fromLatin1(name) << colour;
+    }
+    void tabIconsStandOutOnADarkTab()
+    {
+        QFETCH(QString, name);
+        QFETCH(QColor, tab);
+        for (int side : {16, 32}) {
+            const QImage art = icon(name).pixmap(side, side).toImage().convertToFormat(QImage::Format_ARGB32);
+            QImage shown(art.size(), QImage::Format_ARGB32);
+            shown.fill(tab);
+            QPainter painter(&shown);
+            painter.drawImage(0, 0, art);
+            painter.end();
+            const auto covered = [&](int x, int y) {
+                return x >= 0 && y >= 0 && x < side && y < side && qAlpha(art.pixel(x, y)) >= 128;
+            };
+            int outline = 0;
+            int standsOut = 0;
+            for (int y = 0; y < side; ++y) {
+                for (int x = 0; x < side; ++x) {
+                    if (!covered(x, y))
+                        continue;
+                    ++outline;
+                    standsOut += contrastRatio(shown.pixelColor(x, y), tab) >= 3.0;
+                }
+            }
+            QVERIFY(outline > 0);
+            QVERIFY2(standsOut * 2 >= outline,
+                     qPrintable(QStringLiteral("%1 px: %2 of %3 outline pixels stand out").arg(side).arg(standsOut).arg(outline)));
+        }
     }
 };
 

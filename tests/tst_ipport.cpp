@@ -380,8 +380,9 @@ void TestIPPort::fastSenderComesInBoundedPieces()
     QVERIFY(ended);
 
     QVERIFY(recorder.data() == reply);
+    // One wake-up takes at most 256 KiB from the socket.
     for (const Event &event : recorder.events)
-        QVERIFY2(event.text.size() <= 1024 * 1024, QByteArray::number(event.text.size()).constData());
+        QVERIFY2(event.text.size() <= 256 * 1024, QByteArray::number(event.text.size()).constData());
 }
 
 void TestIPPort::option4SetsLowDelay_data()

@@ -1,3 +1,4 @@
+#include "DiskFaults.h"
 #include "Files.h"
 #include "custom/CustomSelection.h"
 #include "custom/LinkListWidget.h"
@@ -9,6 +10,9 @@
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstring>
 #include <QtTest>
 
 using namespace skyvane;
@@ -134,6 +138,12 @@ private slots:
     void saveCurrentIndex_data();
     void saveCurrentIndex();
     void selectingMakesCurrentAsCopies();
+    void fileIsTheOwnersOnly_data();
+    void fileIsTheOwnersOnly();
+    void cutLinkIsMarked_data();
+    void cutLinkIsMarked();
+    void failedWriteChangesNothing_data();
+    void failedWriteChangesNothing();
 
 private:
     QString iniPath() const { return m_dir->filePath(QStringLiteral("Skyvane.ini")); }
@@ -357,14 +367,15 @@ void TestLinkStore::restoresCurrentLink()
 void TestLinkStore::addLinkWritesBehindTheList()
 {
     m_store->LoadLinks();
-    m_store->AddLink(QStringLiteral("Radar"), QStringLiteral("maps.example/radar.gif"), QStringLiteral("2"));
+    QCOMPARE(m_store->AddLink(QStringLiteral("Radar"), QStringLiteral("maps.example/radar.gif"), QStringLiteral("2")),
+             QString());
     QCOMPARE(fileBytes(), QByteArray("[Skyvane]\r\nTitle1=Radar\r\nLink1=maps.example/radar.gif\r\nLinkType1= 2\r\n"));
 
     // Written behind the listed entries, whatever the file holds after them.
     putFile("[Skyvane]\r\n" + entries(ThreeEntries.mid(0, 2)) + "Title3=\r\nLink3=\r\nLinkType3=\r\n"
             + "[Other]\r\nx=1\r\n");
     m_store->LoadLinks();
-    m_store->AddLink(QStringLiteral("Delta"), QStringLiteral("d/x"), QStringLiteral("4"));
+    QCOMPARE(m_store->AddLink(QStringLiteral("Delta"), QStringLiteral("d/x"), QStringLiteral("4")), QString());
     QCOMPARE(fileBytes(), "[Skyvane]\r\n" + entries(ThreeEntries.mid(0, 2))
                               + "Title3=Delta\r\nLink3=d/x\r\nLinkType3= 4\r\n[Other]\r\nx=1\r\n");
     m_store->LoadLinks();
@@ -375,11 +386,12 @@ void TestLinkStore::emptyTitleEndsListUntilNextAdd()
 {
     putFile("[Skyvane]\r\n" + entries(ThreeEntries));
     m_store->LoadLinks();
-    m_store->RewriteLink(2, QString(), QStringLiteral("b/x"), 1);
+    QCOMPARE(m_store->RewriteLink(2, QString(), QStringLiteral("b/x"), 1), QString());
     m_store->LoadLinks();
     QCOMPARE(listTitles(), QStringList{"Alpha"});
 
-    m_store->AddLink(QStringLiteral("Bravo again"), QStringLiteral("b/y"), QStringLiteral("1"));
+    QCOMPARE(m_store->AddLink(QStringLiteral("Bravo again"), QStringLiteral("b/y"), QStringLiteral("1")),
+             QString());
     m_store->LoadLinks();
     QCOMPARE(listTitles(), (QStringList{"Alpha", "Bravo again", "Charlie"}));
 }
@@ -388,7 +400,7 @@ void TestLinkStore::rewriteLinkReplacesInPlace()
 {
     putFile("[skyvane]\r\n; hand note\r\n" + entries(ThreeEntries) + "CurrentIndex= 1\r\n");
     m_store->LoadLinks();
-    m_store->RewriteLink(2, QStringLiteral("Bravo 2"), QStringLiteral("b2/x"), 3);
+    QCOMPARE(m_store->RewriteLink(2, QStringLiteral("Bravo 2"), QStringLiteral("b2/x"), 3), QString());
     QCOMPARE(fileBytes(), "[skyvane]\r\n; hand note\r\n"
                               + entries({ThreeEntries.at(0), {"Bravo 2", "b2/x", " 3"}, ThreeEntries.at(2)})
                               + "CurrentIndex= 1\r\n");
@@ -440,7 +452,7 @@ void TestLinkStore::deleteLink()
     putFile("[Skyvane]\r\n" + entries(ThreeEntries) + saved);
     m_store->LoadLinks();
 
-    m_store->DeleteLink(position);
+    QCOMPARE(m_store->DeleteLink(position), QString());
 
     QCOMPARE(fileBytes(), "[Skyvane]\r\n" + keysAfter + saved);
     QCOMPARE(listTitles(), titles);
@@ -458,7 +470,7 @@ void TestLinkStore::deleteLeavesStaleKeysAndOtherLines()
                               + "; end";
     putFile(before);
     m_store->LoadLinks();
-    m_store->DeleteLink(0);
+    QCOMPARE(m_store->DeleteLink(0), QString());
     QCOMPARE(fileBytes(), "[Other]\r\nTitle1=x\r\n[Skyvane]\r\n"
                               + entries({{"Bravo", "bravo.example:7070/b.gif", "2"}})
                               + "Title2=\r\nLink2=\r\nLinkType2=\r\n" + "Title3=\r\nLink3=\r\nLinkType3=\r\n"
@@ -466,7 +478,7 @@ void TestLinkStore::deleteLeavesStaleKeysAndOtherLines()
 
     // Deleting the only entry: the list is empty, Links still holds it.
     m_list->setSelectedPosition(0);
-    m_store->DeleteLink(0);
+    QCOMPARE(m_store->DeleteLink(0), QString());
     QCOMPARE(m_list->itemCount(), 0);
     QCOMPARE(customSelection().Links.size(), 1);
     QCOMPARE(int(customSelection().LinkCount), 1);
@@ -535,7 +547,7 @@ void TestLinkStore::deleteAsStepByStep()
     QVERIFY(QFile::copy(iniPath(), stepByStep));
     deleteStepByStep(stepByStep, position, listed);
 
-    m_store->DeleteLink(position);
+    QCOMPARE(m_store->DeleteLink(position), QString());
 
     QCOMPARE(fileBytes(), test::readBytes(stepByStep));
 }
@@ -548,7 +560,7 @@ void TestLinkStore::deleteFirstOfTenThousand()
     m_store->LoadLinks();
     QCOMPARE(m_list->itemCount(), count);
 
-    m_store->DeleteLink(0);
+    QCOMPARE(m_store->DeleteLink(0), QString());
 
     QCOMPARE(fileBytes(), file.after);
     QCOMPARE(m_list->itemCount(), count - 1);
@@ -570,7 +582,7 @@ void TestLinkStore::deleteMovesNoEntryBeyondTheLargestNumber()
         many.append({"T" + QByteArray::number(n), "h/" + QByteArray::number(n), " 3"});
     putFile("[Skyvane]\r\n" + entries(many));
     m_store->LoadLinks();
-    m_store->DeleteLink(0);
+    QCOMPARE(m_store->DeleteLink(0), QString());
 
     QByteArray expected = "[Skyvane]\r\n";
     for (int n = 1; n < 32767; ++n)
@@ -595,7 +607,7 @@ void TestLinkStore::saveCurrentIndex()
     QFETCH(int, position);
     QFETCH(QByteArray, line);
     // No file yet: the write creates the file and the section.
-    m_store->SaveCurrentIndex(position);
+    QCOMPARE(m_store->SaveCurrentIndex(position), QString());
     QCOMPARE(fileBytes(), "[Skyvane]\r\n" + line);
 }
 
@@ -621,6 +633,101 @@ void TestLinkStore::selectingMakesCurrentAsCopies()
     QCOMPARE(m_list->selectedPosition(), 0);
     QCOMPARE(customSelection().CurrentLink, QStringLiteral("alpha.example/0/a"));
     QCOMPARE(fileBytes(), "[Skyvane]\r\n" + entries(ThreeEntries)); // selecting writes nothing
+}
+
+void TestLinkStore::fileIsTheOwnersOnly_data()
+{
+    QTest::addColumn<int>("oldMode"); // -1: no file yet
+    QTest::addColumn<bool>("add");    // else OK saves the position
+    QTest::addColumn<int>("mode");
+
+    QTest::newRow("made by Add") << -1 << true << 0600;
+    QTest::newRow("made by OK") << -1 << false << 0600;
+    QTest::newRow("an existing file keeps its mode") << 0644 << true << 0644;
+}
+
+// A link may hold user:password: the file is made for its owner only.
+void TestLinkStore::fileIsTheOwnersOnly()
+{
+    QFETCH(int, oldMode);
+    QFETCH(bool, add);
+    QFETCH(int, mode);
+    const test::UsualUmask umask;
+    if (oldMode >= 0) {
+        putFile("[Skyvane]\r\n");
+        QVERIFY(::chmod(QFile::encodeName(iniPath()).constData(), mode_t(oldMode)) == 0);
+    }
+    m_store->LoadLinks();
+    const QString link = QStringLiteral("user:secret@maps.example/radar.gif");
+    const QString problem = add ? m_store->AddLink(QStringLiteral("Radar"), link, QStringLiteral("2"))
+                                : m_store->SaveCurrentIndex(-1);
+    QCOMPARE(problem, QString());
+    QVERIFY(fileBytes().contains(add ? "Link1=" : "CurrentIndex=-1"));
+    QCOMPARE(test::fileMode(iniPath()), mode);
+}
+
+void TestLinkStore::cutLinkIsMarked_data()
+{
+    QTest::addColumn<QByteArray>("link"); // as written in the file
+    QTest::addColumn<bool>("cut");
+
+    const QByteArray start = "h.example/0/";
+    QTest::newRow("1023 characters") << start + QByteArray(1011, 'x') << false;
+    QTest::newRow("1024 characters") << start + QByteArray(1012, 'x') << true;
+    QTest::newRow("1023 in quotes and blanks") << "  \"" + start + QByteArray(1011, 'x') + "\"  " << false;
+}
+
+// Reading gives at most 1023 characters of a value: a link the file holds
+// more of is marked, in the list's entry and as the current link, so that
+// it is never sent cut.
+void TestLinkStore::cutLinkIsMarked()
+{
+    QFETCH(QByteArray, link);
+    QFETCH(bool, cut);
+    putFile("[Skyvane]\r\nTitle1=Long\r\nLink1=" + link + "\r\nLinkType1= 1\r\nCurrentIndex= 0\r\n");
+    m_store->LoadLinks();
+    QCOMPARE(listTitles(), QStringList{"Long"});
+    QCOMPARE(customSelection().link(1).LinkCut, cut);
+    QCOMPARE(currentCustomChoice().linkCut, cut);
+
+    customSelection() = CustomSelection{};
+    m_store->RestoreCurrentLink();
+    QCOMPARE(currentCustomChoice().linkCut, cut);
+}
+
+void TestLinkStore::failedWriteChangesNothing_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::newRow("Add") << "add";
+    QTest::newRow("Edit") << "rewrite";
+    QTest::newRow("Delete") << "delete";
+    QTest::newRow("OK") << "save";
+}
+
+// A write the file system refuses answers why, and leaves the file and the
+// list (with its selection) as they were.
+void TestLinkStore::failedWriteChangesNothing()
+{
+    QFETCH(QString, operation);
+    const QByteArray before = "[Skyvane]\r\n" + entries(ThreeEntries);
+    putFile(before);
+    m_store->LoadLinks();
+    m_list->setSelectedPosition(1);
+    const bool refused = test::withFileSizeLimit(16, [&] {
+        QString problem;
+        if (operation == QLatin1String("add"))
+            problem = m_store->AddLink(QStringLiteral("Delta"), QStringLiteral("d/x"), QStringLiteral("4"));
+        else if (operation == QLatin1String("rewrite"))
+            problem = m_store->RewriteLink(2, QStringLiteral("B"), QStringLiteral("b/x"), 1);
+        else if (operation == QLatin1String("delete"))
+            problem = m_store->DeleteLink(1);
+        else
+            problem = m_store->SaveCurrentIndex(1);
+        return problem == QString::fromLocal8Bit(std::strerror(EFBIG)) && fileBytes() == before
+            && listTitles() == QStringList{"Alpha", "Bravo", "Charlie"} && m_list->selectedPosition() == 1;
+    });
+    QVERIFY(refused);
+    QCOMPARE(fileBytes(), before);
 }
 
 QTEST_MAIN(TestLinkStore)

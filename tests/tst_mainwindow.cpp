@@ -1,5 +1,6 @@
 #include "Files.h"
 #include "HeardEvents.h"
+#include "LoopbackListener.h"
 #include "WindowHarness.h"
 #include "app/OutputPane.h"
 #include "app/ReportBox.h"
@@ -14,6 +15,7 @@
 #include "transfer/ReportTransfer.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QClipboard>
 #include <QDialog>
 #include <QGuiApplication>
@@ -30,9 +32,11 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QStyleOptionFrame>
 #include <QTest>
+#include <QTextStream>
 #include <memory>
 #include <sys/resource.h>
 
@@ -270,38 +274,24 @@ private slots:
     // Closing under a file-size limit (ulimit -f) that the store's file
     // outgrows: a write error told as such, not the end of the program by
     // SIGXFSZ, and no lock file left behind. Run in a fresh process of this
-    // test program (forking one that has shown windows is not safe).
+    // test program (forking one that has shown windows is not safe), which
+    // tells what it saw (closeUnderFileSizeLimit below).
     void fileSizeLimitIsAWriteErrorAtClose()
     {
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("SKYVANE_TEST_FILE_SIZE_LIMIT"), QStringLiteral("1"));
         child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("closeUnderFileSizeLimit")});
+        child.start(QCoreApplication::applicationFilePath());
         QVERIFY(child.waitForFinished(120000));
-        const QByteArray output = child.readAll();
-        QVERIFY2(child.exitStatus() == QProcess::NormalExit, output.constData());
-        QVERIFY2(child.exitCode() == 0, output.constData());
-        QVERIFY2(output.contains("PASS   : TestMainWindow::closeUnderFileSizeLimit()"), output.constData());
-    }
-
-    void closeUnderFileSizeLimit()
-    {
-        if (qEnvironmentVariableIsEmpty("SKYVANE_TEST_FILE_SIZE_LIMIT"))
-            QSKIP("run in a process of its own by fileSizeLimitIsAWriteErrorAtClose");
-        // Set up as the program sets itself up at start-up.
-        treatFileSizeLimitAsWriteError();
-        const rlimit cap{64, 64};
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &cap), 0);
-        start();
-        harness->close();
-        const QStringList critical = harness->prompter.texts(Box::Critical);
-        QCOMPARE(critical.size(), 1);
-        QVERIFY2(critical.first().startsWith(QStringLiteral("FormUnLoad Error: ")), qPrintable(critical.first()));
-        QVERIFY2(critical.first().endsWith(QStringLiteral(": File too large")), qPrintable(critical.first()));
-        QCOMPARE(harness->programEnd.ends, QList<int>{1});
-        QVERIFY(!QFile::exists(harness->settingsFile() + QStringLiteral(".lock")));
+        const QString errors = QString::fromLocal8Bit(child.readAllStandardError());
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(errors));
+        const QStringList seen = QString::fromUtf8(child.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(seen.size(), 3);
+        QVERIFY2(seen[0].startsWith(QStringLiteral("critical: FormUnLoad Error: ")), qPrintable(seen[0]));
+        QVERIFY2(seen[0].endsWith(QStringLiteral(": File too large")), qPrintable(seen[0]));
+        QCOMPARE(seen[1], QStringLiteral("ends: 1"));
+        QCOMPARE(seen[2], QStringLiteral("lock file: none"));
     }
 
     void paneFillsTheWindowBelowTheTabs()
@@ -433,26 +423,51 @@ private slots:
         QCOMPARE(face->text(QAccessible::Name), failure);
         // A reader speaks a notification as it shows: each new status shows it.
         QCOMPARE(face->role(), QAccessible::Notification);
-        QVERIFY(heard.about(panel).contains(QAccessible::ObjectShow));
+        QTRY_COMPARE(heard.shown(panel), QStringList{failure});
     }
 
+    // A failure that a message box tells is spoken once, by the box: the
+    // status panel shows it without announcing it.
+    void aFailureInABoxIsSpokenOnce()
+    {
+        test::LoopbackListener closed;
+        QVERIFY(closed.listening());
+        const QString port = QStringLiteral("127.0.0.1:%1").arg(closed.port);
+        closed.close();
+        harness = std::make_unique<WindowHarness>(settingsRoot->path());
+        harness->setServers(port, port);
+        MainWindow &w = harness->start();
+        auto *panel = child<StatusTextPanel>(w, "StatusText");
+        HeardEvents heard;
+        child<QPushButton>(w, "GetReport")->click();
+        QTRY_COMPARE(harness->prompter.texts(Box::Critical).size(), 1);
+        const QString failure = harness->prompter.texts(Box::Critical).first();
+        QVERIFY2(failure.startsWith(QStringLiteral("Connect Error: ")), qPrintable(failure));
+        QCOMPARE(w.statusText(), failure);
+        // The next status is told; by then the failure would have been.
+        w.setStatusText(QStringLiteral("Report Reguest Cancelled"));
+        QTRY_VERIFY(heard.shown(panel).endsWith(QStringLiteral("Report Reguest Cancelled")));
+        QVERIFY(!heard.shown(panel).contains(failure));
+    }
+
+    // Hours and minutes in the locale's own short form, seconds dropped.
     void timePanelShowsHoursAndMinutes_data()
     {
         QTest::addColumn<QLocale>("locale");
-        QTest::newRow("C (C.UTF-8)") << QLocale::c();
-        QTest::newRow("en_US") << QLocale(QLocale::English, QLocale::UnitedStates);
-        QTest::newRow("de_DE") << QLocale(QLocale::German, QLocale::Germany);
-        QTest::newRow("fi_FI") << QLocale(QLocale::Finnish, QLocale::Finland);
-        QTest::newRow("ko_KR") << QLocale(QLocale::Korean, QLocale::SouthKorea);
-        QTest::newRow("ar_EG") << QLocale(QLocale::Arabic, QLocale::Egypt);
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("C (C.UTF-8)") << QLocale::c() << QStringLiteral("13:07");
+        QTest::newRow("en_US") << QLocale(QLocale::English, QLocale::UnitedStates) << QStringLiteral("1:07 PM");
+        QTest::newRow("de_DE") << QLocale(QLocale::German, QLocale::Germany) << QStringLiteral("13:07");
+        QTest::newRow("fi_FI") << QLocale(QLocale::Finnish, QLocale::Finland) << QStringLiteral("13.07");
+        QTest::newRow("ko_KR") << QLocale(QLocale::Korean, QLocale::SouthKorea) << QStringLiteral("\uC624\uD6C4 1:07");
+        QTest::newRow("ar_EG") << QLocale(QLocale::Arabic, QLocale::Egypt)
+                               << QStringLiteral("\u0661:\u0660\u0667 \u0645");
     }
     void timePanelShowsHoursAndMinutes()
     {
         QFETCH(QLocale, locale);
-        const QString text = ClockPanel::timeText(QTime(13, 7, 42), locale);
-        QVERIFY2(text.contains(locale.toString(QTime(13, 7), QStringLiteral("mm"))), qPrintable(text));
-        QVERIFY2(!text.contains(locale.toString(42)), qPrintable(text));
-        QVERIFY2(text.contains(locale.toString(13)) || text.contains(locale.toString(1)), qPrintable(text));
+        QFETCH(QString, shown);
+        QCOMPARE(ClockPanel::timeText(QTime(13, 7, 42), locale), shown);
     }
 
     void timePanelUnderTheCLocale()
@@ -554,15 +569,17 @@ private slots:
     {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("name");
-        for (int i = 1; i <= 5; ++i)
-            QTest::newRow(qPrintable(QStringLiteral("Report(%1)").arg(i))) << QStringLiteral("Report(%1)").arg(i) << "Report";
+        // Each report box says its tab.
+        QTest::newRow("Report(1)") << "Report(1)" << "Weather report";
+        QTest::newRow("Report(2)") << "Report(2)" << "Severe report";
+        QTest::newRow("Report(3)") << "Report(3)" << "Hurricane report";
+        QTest::newRow("Report(4)") << "Report(4)" << "Hurricane tracking report";
+        QTest::newRow("Report(5)") << "Report(5)" << "Custom report";
         QTest::newRow("State") << "State" << "State";
         QTest::newRow("City") << "City" << "City";
         QTest::newRow("HurricaneName") << "HurricaneName" << "Hurricane name";
         QTest::newRow("StormYear") << "StormYear" << "Storm year";
         QTest::newRow("SpinButton1") << "SpinButton1" << "Storm year arrows";
-        QTest::newRow("UpArrow") << "UpArrow" << "Up";
-        QTest::newRow("DownArrow") << "DownArrow" << "Down";
         QTest::newRow("Output") << "Output" << "Report text";
         QTest::newRow("GetReport") << "GetReport" << "Get Report";
         QTest::newRow("PrintReport") << "PrintReport" << "Print";
@@ -578,6 +595,77 @@ private slots:
         QCOMPARE(boxText(w, "Report(5)"), QStringLiteral("Pick Custom Report"));
         QCOMPARE(boxText(w, "HurricaneName"), QStringLiteral("Hurricane Name"));
         QCOMPARE(child<QLineEdit>(w, "StormYear")->text(), QStringLiteral("2023"));
+    }
+
+    // Where a tab change puts the focus, a reader finds the tab's page
+    // around it, named as the tab (which it says as it enters the page),
+    // and a box that names its tab.
+    void readersHearWhichTabTheyMoveTo_data()
+    {
+        QTest::addColumn<QString>("move");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("Ctrl+Tab") << "ctrl+tab" << "Hurricane Tracking" << "Hurricane tracking report";
+        QTest::newRow("Ctrl+Shift+Tab") << "ctrl+shift+tab" << "Severe Reports" << "Severe report";
+        QTest::newRow("a click on the tab row") << "click" << "Weather Reports" << "Weather report";
+    }
+    void readersHearWhichTabTheyMoveTo()
+    {
+        QFETCH(QString, move);
+        QFETCH(QString, page);
+        QFETCH(QString, box);
+        MainWindow &w = start();
+        auto *tabs = child<QTabWidget>(w, "WeatherTabs");
+        QCOMPARE(tabs->currentIndex(), 2);
+        child<QComboBox>(w, "Report(3)")->setFocus();
+        if (move == QLatin1String("click"))
+            QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(0).center());
+        else
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab,
+                            move.contains(QLatin1String("shift")) ? Qt::ControlModifier | Qt::ShiftModifier
+                                                                  : Qt::ControlModifier);
+        QCOMPARE(tabs->tabText(tabs->currentIndex()), page);
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        QAccessibleInterface *around = QAccessible::queryAccessibleInterface(focused);
+        while (around && around->role() != QAccessible::PageTab)
+            around = around->parent();
+        QVERIFY(around);
+        QCOMPARE(around->text(QAccessible::Name), page);
+        auto *combo = qobject_cast<QComboBox *>(focused);
+        QVERIFY(combo);
+        QCOMPARE(accessibleName(combo), box);
+        // The page is in the reader's tree, under the tab control.
+        QAccessibleInterface *up = around;
+        while (up && up->object() != tabs)
+            up = up->parent();
+        QVERIFY(up);
+    }
+
+    // The arrows are one spin button to a reader: the storm year is its
+    // value, which it hears change; its actions press the arrows.
+    void stormYearArrowsAreOneSpinButton()
+    {
+        MainWindow &w = start();
+        child<QTabWidget>(w, "WeatherTabs")->setCurrentIndex(3);
+        QWidget *spin = child(w, "SpinButton1");
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(spin);
+        QCOMPARE(face->role(), QAccessible::SpinBox);
+        QCOMPARE(face->childCount(), 0);
+        QVERIFY(face->valueInterface());
+        QCOMPARE(face->valueInterface()->currentValue().toDouble(), 2024.0);
+        HeardEvents heard;
+        spin->setFocus();
+        QTest::keyClick(spin, Qt::Key_Up);
+        QCOMPARE(child<QLineEdit>(w, "StormYear")->text(), QStringLiteral("2025"));
+        QCOMPARE(face->valueInterface()->currentValue().toDouble(), 2025.0);
+        QCOMPARE(face->text(QAccessible::Value), QStringLiteral("2025"));
+        QCOMPARE(heard.about(spin), QList<QAccessible::Event>{QAccessible::ValueChanged});
+        QVERIFY(face->actionInterface());
+        face->actionInterface()->doAction(QAccessibleActionInterface::decreaseAction());
+        face->actionInterface()->doAction(QAccessibleActionInterface::decreaseAction());
+        QCOMPARE(child<QLineEdit>(w, "StormYear")->text(), QStringLiteral("2023"));
+        QCOMPARE(heard.about(spin).size(), 3);
     }
 
     void hurricaneNameIsCleanedUpWhenLeft()
@@ -707,5 +795,40 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainWindow)
+// The child of fileSizeLimitIsAWriteErrorAtClose: set up as the program sets
+// itself up at start-up, under a 64-byte file-size limit, it starts and
+// closes the window and prints each message box, the program's ends and
+// whether a lock file was left.
+static int closeUnderFileSizeLimit()
+{
+    treatFileSizeLimitAsWriteError();
+    const rlimit cap{64, 64};
+    if (setrlimit(RLIMIT_FSIZE, &cap) != 0)
+        return 2;
+    QTemporaryDir settingsRoot;
+    WindowHarness harness(settingsRoot.path());
+    harness.start();
+    harness.close();
+    QTextStream out(stdout);
+    for (const QString &text : harness.prompter.texts(Box::Critical))
+        out << "critical: " << text << '\n';
+    QStringList ends;
+    for (int code : harness.programEnd.ends)
+        ends << QString::number(code);
+    out << "ends: " << ends.join(u' ') << '\n';
+    out << "lock file: " << (QFile::exists(harness.settingsFile() + QStringLiteral(".lock")) ? "left" : "none") << '\n';
+    return 0;
+}
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    if (qEnvironmentVariableIsSet("SKYVANE_TEST_FILE_SIZE_LIMIT"))
+        return closeUnderFileSizeLimit();
+    TestMainWindow test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_mainwindow.moc"

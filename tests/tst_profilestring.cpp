@@ -380,8 +380,7 @@ void TestProfileString::writeLimitKeepsTheOldFile()
 void TestProfileString::fullDiskKeepsTheOldFile()
 {
     test::FullDisk disk(m_dir->filePath(QStringLiteral("disk")));
-    if (!disk.mounted())
-        QSKIP("mounting a tmpfs needs root; writeLimitKeepsTheOldFile covers the same fault");
+    SKYVANE_REQUIRE_CAPABILITY(disk.mounted(), "mounting a tmpfs needs root; writeLimitKeepsTheOldFile covers the same fault");
     const QString path = m_dir->filePath(QStringLiteral("disk/Skyvane.ini"));
     const QByteArray old = "[Skyvane]\r\nTitle1=Forecast\r\nLink1=gopher.example/0/x\r\nLinkType1= 1\r\n";
     QVERIFY(test::writeBytes(path, old));

@@ -3,12 +3,14 @@
 // real: a read-only bind mount as root (chmod does not stop root), a
 // folder without write permission otherwise.
 
+#include "Capability.h"
 #include "Files.h"
 #include "platform/Platform.h"
 #include "platform/ProgramPlaces.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,20 +29,21 @@ bool run(const QString &program, const QStringList &arguments)
     return process.waitForFinished() && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
-// The program's folder, read-only for this process while it lives.
+// The program's folder with the given files in it, read-only for this
+// process while it lives.
 class ReadOnlyFolder {
 public:
-    ReadOnlyFolder()
+    explicit ReadOnlyFolder(const QMap<QString, QByteArray> &files = {})
     {
         m_view = m_root.filePath(QStringLiteral("bin"));
         QDir().mkpath(m_view);
         if (geteuid() != 0) {
-            m_ready = QFile::setPermissions(m_view, QFile::ReadOwner | QFile::ExeOwner);
+            m_ready = put(m_view, files) && QFile::setPermissions(m_view, QFile::ReadOwner | QFile::ExeOwner);
             return;
         }
-        m_source = m_root.filePath(QStringLiteral("source"));
-        QDir().mkpath(m_source);
-        m_mounted = run(QStringLiteral("mount"), {QStringLiteral("--bind"), m_source, m_view})
+        const QString source = m_root.filePath(QStringLiteral("source"));
+        QDir().mkpath(source);
+        m_mounted = put(source, files) && run(QStringLiteral("mount"), {QStringLiteral("--bind"), source, m_view})
                     && run(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,bind,ro"), m_view});
         m_ready = m_mounted;
     }
@@ -52,18 +55,19 @@ public:
     }
     bool ready() const { return m_ready; }
     QString path() const { return m_view; }
-    // Puts a file into the folder before it is seen read-only.
-    bool put(const QString &name, const QByteArray &bytes)
-    {
-        if (geteuid() != 0)
-            return false;
-        return writeBytes(QDir(m_source).filePath(name), bytes);
-    }
 
 private:
+    static bool put(const QString &folder, const QMap<QString, QByteArray> &files)
+    {
+        for (auto file = files.begin(); file != files.end(); ++file) {
+            if (!writeBytes(QDir(folder).filePath(file.key()), file.value()))
+                return false;
+        }
+        return true;
+    }
+
     QTemporaryDir m_root;
     QString m_view;
-    QString m_source;
     bool m_mounted = false;
     bool m_ready = false;
 };
@@ -108,11 +112,15 @@ private slots:
         QTest::addColumn<bool>("shared");        // one in the shared data folder
         QTest::addColumn<bool>("ownAlready");    // the user has one already
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("nothing to copy") << "skyvane" << false << false << false << QByteArray("<missing>");
-        QTest::newRow("copied from beside the program") << "skyvane" << true << true << false << QByteArray("beside\r\n");
-        QTest::newRow("copied from the shared folder") << "skyvane" << false << true << false << QByteArray("shared\r\n");
-        QTest::newRow("the user's own is kept") << "skyvane" << true << true << true << QByteArray("own\r\n");
-        QTest::newRow("a renamed copy has its own file") << "wx2" << false << true << false << QByteArray("shared\r\n");
+        QTest::addColumn<int>("mode"); // the user's copy: the owner's only, or as the user left it
+        QTest::newRow("nothing to copy") << "skyvane" << false << false << false << QByteArray("<missing>") << -1;
+        QTest::newRow("copied from beside the program") << "skyvane" << true << true << false << QByteArray("beside\r\n")
+                                                        << 0600;
+        QTest::newRow("copied from the shared folder") << "skyvane" << false << true << false << QByteArray("shared\r\n")
+                                                       << 0600;
+        QTest::newRow("the user's own is kept") << "skyvane" << true << true << true << QByteArray("own\r\n") << 0644;
+        QTest::newRow("a renamed copy has its own file") << "wx2" << false << true << false << QByteArray("shared\r\n")
+                                                         << 0600;
     }
 
     void readOnlyProgramFolderUsesTheUsersFolders()
@@ -122,13 +130,15 @@ private slots:
         QFETCH(bool, shared);
         QFETCH(bool, ownAlready);
         QFETCH(QByteArray, expected);
+        QFETCH(int, mode);
+        const test::UsualUmask umask;
 
-        ReadOnlyFolder program;
-        if (!program.ready())
-            QSKIP("no read-only folder can be made here (mount refused)");
         const QString ini = baseName + QStringLiteral(".ini");
-        if (besideProgram && !program.put(ini, "beside\r\n"))
-            QSKIP("only root can put a file into the read-only folder");
+        QMap<QString, QByteArray> files;
+        if (besideProgram)
+            files.insert(ini, "beside\r\n");
+        ReadOnlyFolder program(files);
+        SKYVANE_REQUIRE_CAPABILITY(program.ready(), "no read-only folder can be made here (mount refused)");
         QTemporaryDir sharedFolder;
         if (shared)
             QVERIFY(writeBytes(sharedFolder.filePath(ini), "shared\r\n"));
@@ -146,25 +156,41 @@ private slots:
         QVERIFY(QFileInfo(dataFolder()).isDir());
         QVERIFY(QFileInfo(configFolder()).isDir());
         QCOMPARE(readBytes(platform.iniPath()), expected);
-        if (expected != "<missing>")
-            QVERIFY(QFileInfo(platform.iniPath()).isWritable());
+        QCOMPARE(test::fileMode(platform.iniPath()), mode);
+        // The user's copy, where there is one, is the user's to change.
+        QCOMPARE(QFileInfo(platform.iniPath()).isWritable(), expected != "<missing>");
+    }
+
+    // The converter beside the program wins; the user's own is used where
+    // there is none beside it; with neither, the usual place is named.
+    void converterIsLookedUpInTheProgramFolderFirst_data()
+    {
+        QTest::addColumn<bool>("beside");
+        QTest::addColumn<bool>("own");
+        QTest::addColumn<QString>("expected"); // "program" or "data": the folder of the one used
+        QTest::newRow("none anywhere") << false << false << "program";
+        QTest::newRow("the user's own only") << false << true << "data";
+        QTest::newRow("beside the program only") << true << false << "program";
+        QTest::newRow("both") << true << true << "program";
     }
 
     void converterIsLookedUpInTheProgramFolderFirst()
     {
-        ReadOnlyFolder program;
-        if (!program.ready())
-            QSKIP("no read-only folder can be made here (mount refused)");
+        QFETCH(bool, beside);
+        QFETCH(bool, own);
+        QFETCH(QString, expected);
+        QMap<QString, QByteArray> files;
+        if (beside)
+            files.insert(QStringLiteral("dataconv.exe"), "#!/bin/sh\n");
+        ReadOnlyFolder program(files);
+        SKYVANE_REQUIRE_CAPABILITY(program.ready(), "no read-only folder can be made here (mount refused)");
         Platform platform;
         ProgramPlaces::decide(platform, program.path(), QStringLiteral("skyvane"), {});
-        const QString beside = QDir(program.path()).filePath(QStringLiteral("dataconv.exe"));
-        const QString own = QDir(dataFolder()).filePath(QStringLiteral("dataconv.exe"));
-        QCOMPARE(platform.converterPath(), beside); // none anywhere: the usual place is named
         QCOMPARE(platform.converterFolders(), (QStringList{dataFolder(), program.path()}));
-        QVERIFY(writeBytes(own, "#!/bin/sh\n"));
-        QCOMPARE(platform.converterPath(), own);
-        if (program.put(QStringLiteral("dataconv.exe"), "#!/bin/sh\n"))
-            QCOMPARE(platform.converterPath(), beside);
+        if (own)
+            QVERIFY(writeBytes(QDir(dataFolder()).filePath(QStringLiteral("dataconv.exe")), "#!/bin/sh\n"));
+        const QString folder = expected == QLatin1String("program") ? program.path() : dataFolder();
+        QCOMPARE(platform.converterPath(), QDir(folder).filePath(QStringLiteral("dataconv.exe")));
     }
 };
 

@@ -63,11 +63,12 @@ Request stormData(const QString &name, const QString &fileName, const QByteArray
     return request;
 }
 
-Request refused(const QString &header, const QString &reason)
+Request refused(const QString &header, const QString &reason, ChoiceBox box = ChoiceBox::HurricaneName)
 {
     Request request;
     request.refused = true;
     request.refusal = reason;
+    request.refusedBox = box;
     request.headerLine = header;
     request.statusText = reason;
     return request;
@@ -224,6 +225,25 @@ void TestRequestBuilder::getData_data()
         QTest::addRow("name beyond Latin-1 refused: %s", qPrintable(kind))
             << tracking(kind, QStringLiteral("\u03a9mega")) << refused(kind, notLatin1);
     }
+    QTest::newRow("storm year beyond Latin-1 refused")
+        << tracking(QStringLiteral("Track-Data"), QStringLiteral("Opal"), QStringLiteral("\uff19\uff16"))
+        << refused(QStringLiteral("Track-Data"), QStringLiteral("Storm Year can hold only Latin-1 characters!"),
+                   ChoiceBox::StormYear);
+    QTest::newRow("an advisory sends no storm year")
+        << tracking(QStringLiteral("Advisory"), QStringLiteral("Opal"), QStringLiteral("\uff19\uff16"))
+        << labelled(QStringLiteral("Advisory for Opal"), gopher, "0/Hurricane Advisories and Images/Opal_advisory");
+    QTest::newRow("state beyond Latin-1 refused")
+        << weather(QStringLiteral("forecasts/FPUS04 "), QStringLiteral("\u6771\u4eac"), QStringLiteral("Key West"))
+        << refused(QStringLiteral("forecasts/FPUS04 "), QStringLiteral("State can hold only Latin-1 characters!"),
+                   ChoiceBox::State);
+    QTest::newRow("city beyond Latin-1 refused")
+        << weather(QStringLiteral("forecasts/FPUS04 "), QStringLiteral("Florida"), QStringLiteral("\u6771\u4eac"))
+        << refused(QStringLiteral("forecasts/FPUS04 "), QStringLiteral("City can hold only Latin-1 characters!"),
+                   ChoiceBox::City);
+    QTest::newRow("Latin-1 city sent as its bytes")
+        << weather(QStringLiteral("forecasts/FPUS04 "), QStringLiteral("Florida"), QStringLiteral("Cura\u00e7ao"))
+        << labelled(QStringLiteral("forecasts/FPUS04  for Florida (Cura\u00e7ao)"), gopher,
+                    "0/Weather_Text/U.S._City_Forecasts/Florida/Cura\xe7" "ao");
     QTest::newRow("Latin-1 name sent as its bytes")
         << tracking(QStringLiteral("Advisory"), QStringLiteral("Ren\u00e9"))
         << labelled(QStringLiteral("Advisory for Ren\u00e9"), gopher, "0/Hurricane Advisories and Images/Ren\xe9_advisory");

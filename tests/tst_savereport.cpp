@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStandardPaths>
@@ -38,7 +39,7 @@ public:
     QByteArray paneText() const override { return {}; }
     void setPaneText(const QByteArray &) override {}
     void placeCaretAfterFirstCharacter() override {}
-    void focusHurricaneName() override {}
+    void focusChoice(ChoiceBox) override {}
     void showProgress(std::optional<qint64>) override {}
 };
 
@@ -104,9 +105,6 @@ private slots:
         QTRY_COMPARE(w.statusText(), QStringLiteral("Report saved to ") + path("saved.txt"));
         QCOMPARE(readBytes(path("saved.txt")), header + reply);
         QCOMPARE(harness->saveChooser.titles, QStringList{QStringLiteral("Save Report As")});
-        QCOMPARE(harness->saveChooser.suggested,
-                 QStringList{QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-                                 .filePath(QStringLiteral("Tornado Warnings.txt"))});
         QVERIFY(harness->prompter.texts(Box::Critical).isEmpty());
 
         // Saving again over it replaces it whole; a link at the name is
@@ -124,6 +122,40 @@ private slots:
         QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 3);
     }
 
+    // The file dialog opens in the user's documents folder, named by the
+    // desktop's folder list or the usual one, and in the home folder where
+    // that folder does not exist; never in the program's own folder.
+    void opensInTheDocumentsFolderOrHome_data()
+    {
+        QTest::addColumn<QString>("listed");  // XDG_DOCUMENTS_DIR in user-dirs.dirs, or none
+        QTest::addColumn<QString>("made");    // the folder made under home, or none
+        QTest::addColumn<QString>("opensIn"); // under home
+        QTest::newRow("Documents") << QString() << "Documents" << "Documents";
+        QTest::newRow("no Documents") << QString() << QString() << QString();
+        QTest::newRow("the desktop's own") << "$HOME/Papers" << "Papers" << "Papers";
+        QTest::newRow("the desktop's own, missing") << "$HOME/Papers" << "Documents" << QString();
+    }
+    void opensInTheDocumentsFolderOrHome()
+    {
+        QFETCH(QString, listed);
+        QFETCH(QString, made);
+        QFETCH(QString, opensIn);
+        MainWindow &w = window();
+        const QByteArray oldHome = qgetenv("HOME");
+        const QTemporaryDir home;
+        qputenv("HOME", QFile::encodeName(home.path()));
+        if (!made.isEmpty())
+            QVERIFY(QDir(home.path()).mkdir(made));
+        if (!listed.isEmpty())
+            QVERIFY(writeBytes(settings->filePath(QStringLiteral("user-dirs.dirs")),
+                               "XDG_DOCUMENTS_DIR=\"" + listed.toUtf8() + "\"\n"));
+        saveAs(w);
+        qputenv("HOME", oldHome);
+        QCOMPARE(harness->saveChooser.suggested,
+                 QStringList{QDir(home.path()).filePath(opensIn.isEmpty() ? QStringLiteral("Tornado Warnings.txt")
+                                                                         : opensIn + "/Tornado Warnings.txt")});
+    }
+
     void cancelWritesNothing()
     {
         MainWindow &w = window();
@@ -139,8 +171,7 @@ private slots:
         MainWindow &w = window();
         const QString full = path("full");
         FullDisk disk(full);
-        if (!disk.mounted())
-            QSKIP("mounting a small tmpfs needs root");
+        SKYVANE_REQUIRE_CAPABILITY(disk.mounted(), "mounting a small tmpfs needs root");
         const QString target = QDir(full).filePath(QStringLiteral("report.txt"));
         QVERIFY(writeBytes(target, "old report"));
         w.appendPaneText(QByteArray(64 * 1024, 'x')); // more than the disk holds

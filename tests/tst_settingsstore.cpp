@@ -103,6 +103,41 @@ private slots:
         QCOMPARE(folderEntries(), QStringList{"Drovak.ini"}); // no lock file, no leftovers
     }
 
+    void commentAfterAValueSurvives_data()
+    {
+        QTest::addColumn<QByteArray>("line"); // in [Weather%20Reports]
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("written");
+
+        QTest::newRow("blank, then comment") << QByteArray("State=Florida ; my state") << "Texas"
+                                             << QByteArray("State=Texas ; my state");
+        QTest::newRow("comment right after") << QByteArray("State=Florida;mine") << "Texas"
+                                             << QByteArray("State=Texas;mine");
+        QTest::newRow("quoted old value") << QByteArray("State=\"a;b\"   ; note") << "Texas"
+                                          << QByteArray("State=Texas   ; note");
+        QTest::newRow("new value quoted") << QByteArray("State=Florida ; note") << "a;b"
+                                          << QByteArray("State=\"a;b\" ; note");
+        QTest::newRow("emptied") << QByteArray("State=Florida ; note") << "" << QByteArray("State= ; note");
+        QTest::newRow("no comment") << QByteArray("State=Florida") << "Texas" << QByteArray("State=Texas");
+    }
+
+    // A "; comment" written by hand after one of the program's own values
+    // stays when the value is rewritten.
+    void commentAfterAValueSurvives()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, value);
+        QFETCH(QByteArray, written);
+        QVERIFY(QDir().mkpath(QFileInfo(file()).absolutePath()));
+        QVERIFY(writeBytes(file(), "[Weather%20Reports]\r\n" + line + "\r\nCity=Key West\r\n"));
+
+        SettingsStore store(QStringLiteral("Drovak"));
+        store.write(QStringLiteral("Weather Reports"), QStringLiteral("State"), value);
+        QCOMPARE(readBytes(file()), "[Weather%20Reports]\r\n" + written + "\r\nCity=Key West\r\n");
+        QCOMPARE(store.read(QStringLiteral("Weather Reports"), QStringLiteral("State"), QStringLiteral("default")),
+                 value);
+    }
+
     void neverWritesThroughALink()
     {
         const QString elsewhere = m_home->filePath(QStringLiteral("photo.jpg"));
@@ -114,6 +149,20 @@ private slots:
                                                       QStringLiteral("AUTO"));
         QCOMPARE(readBytes(elsewhere), QByteArray("a photo"));
         QVERIFY(!QFileInfo(file()).isSymLink());
+    }
+
+    // Made for its owner only, as the custom reports file; one that exists
+    // keeps its mode.
+    void fileIsTheOwnersOnly()
+    {
+        const test::UsualUmask umask;
+        SettingsStore store(QStringLiteral("Drovak"));
+        store.write(QStringLiteral("Viewer"), QStringLiteral("ProgramName"), QStringLiteral("AUTO"));
+        QCOMPARE(test::fileMode(file()), 0600);
+
+        QVERIFY(::chmod(QFile::encodeName(file()).constData(), 0644) == 0);
+        store.write(QStringLiteral("Viewer"), QStringLiteral("ProgramName"), QStringLiteral("xv"));
+        QCOMPARE(test::fileMode(file()), 0644);
     }
 
     void failedWriteKeepsTheOldFile()

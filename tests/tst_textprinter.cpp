@@ -1,3 +1,4 @@
+#include "Capability.h"
 #include "app/Fonts.h"
 #include "platform/TextPrinter.h"
 #include "platform/print/TextPrint.h"
@@ -68,12 +69,6 @@ QStringList pdfLines(const QString &path)
 class TestTextPrinter : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        if (QStandardPaths::findExecutable(QStringLiteral("pdffonts")).isEmpty())
-            QSKIP("pdffonts (poppler-utils) is not installed");
-    }
-
     void documentIsNamedAfterTheHeaderLine_data()
     {
         QTest::addColumn<QByteArray>("text");
@@ -97,6 +92,8 @@ private slots:
     // line, the text as the pane shows it and nothing else on the page.
     void printsThePaneTextInThePaneFont()
     {
+        SKYVANE_REQUIRE_CAPABILITY(!QStandardPaths::findExecutable(QStringLiteral("pdffonts")).isEmpty(),
+                                   "pdffonts (poppler-utils) is not installed");
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString path = dir.filePath(QStringLiteral("report.pdf"));
@@ -131,7 +128,7 @@ private slots:
     void systemPrinterReportsWhatKeptItFromPrinting()
     {
         SystemPrinter missing(QStringLiteral("/nonexistent/skyvane-print.so"), outputFont());
-        QVERIFY(!missing.print("text\r\n").isEmpty());
+        QCOMPARE(missing.print("text\r\n"), QStringLiteral("Print support is missing: reinstall the skyvane package"));
 
         if (!QPrinterInfo::defaultPrinter().isNull())
             QSKIP("a printer is installed here");

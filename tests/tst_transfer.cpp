@@ -66,7 +66,11 @@ public:
         log << QStringLiteral("pane");
     }
     void placeCaretAfterFirstCharacter() override { log << QStringLiteral("caret"); }
-    void focusHurricaneName() override { log << QStringLiteral("focus"); }
+    void focusChoice(ChoiceBox box) override
+    {
+        static const char *const names[] = {"HurricaneName", "StormYear", "State", "City"};
+        log << QStringLiteral("focus ") + QLatin1String(names[int(box)]);
+    }
     void showProgress(std::optional<qint64> bytes) override { progress << bytes; }
 };
 
@@ -463,12 +467,17 @@ void TransferTest::stormTrackSavedAndConverted_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("year");
     QTest::addColumn<QString>("fileName");
-    QTest::addColumn<QString>("stormArgument");
+    QTest::addColumn<QStringList>("arguments"); // the converter's
 
-    QTest::newRow("Fran") << "Fran" << "96" << "Fran.dat" << "Fran.'96";
-    QTest::newRow("long name cut to 8") << "Christabel" << "96" << "Christab.dat" << "Christab.'96";
+    QTest::newRow("Fran") << "Fran" << "96" << "Fran.dat" << QStringList{"Fran.dat", "Fran.'96"};
+    QTest::newRow("long name cut to 8") << "Christabel" << "96" << "Christab.dat"
+                                        << QStringList{"Christab.dat", "Christab.'96"};
     QTest::newRow("shell characters stay literal")
-        << "A b\"c';&|$`x" << "9 6;$(id)|`x`" << "A b\"c';&.dat" << "A b\"c';&.'9 6;$(id)|`x`";
+        << "A b\"c';&|$`x" << "9 6;$(id)|`x`" << "A b\"c';&.dat"
+        << QStringList{"A b\"c';&.dat", "A b\"c';&.'9 6;$(id)|`x`"};
+    // Read as files, never as options.
+    QTest::newRow("name starting with -") << "-rf" << "96" << "-rf.dat" << QStringList{"./-rf.dat", "./-rf.'96"};
+    QTest::newRow("- inside a name") << "Ab-c" << "-1" << "Ab-c.dat" << QStringList{"Ab-c.dat", "Ab-c.'-1"};
 }
 
 void TransferTest::stormTrackSavedAndConverted()
@@ -476,7 +485,7 @@ void TransferTest::stormTrackSavedAndConverted()
     QFETCH(QString, name);
     QFETCH(QString, year);
     QFETCH(QString, fileName);
-    QFETCH(QString, stormArgument);
+    QFETCH(QStringList, arguments);
     Rig rig;
     rig.server.setReply("a\nb\n");
     QVERIFY(rig.run(rig.storm(name, year, fileName)));
@@ -487,7 +496,7 @@ void TransferTest::stormTrackSavedAndConverted()
     const RecordingLauncher::Call call = rig.launcher.calls.first();
     QCOMPARE(call.kind, QStringLiteral("start"));
     QCOMPARE(call.program, rig.path(QStringLiteral("dataconv.exe")));
-    QCOMPARE(call.arguments, (QStringList{fileName, stormArgument}));
+    QCOMPARE(call.arguments, arguments);
     QCOMPARE(call.workingDirectory, QDir(rig.folder.path()).absolutePath());
     QVERIFY(rig.idleAndClear());
     QVERIFY(rig.view.criticals.isEmpty());
@@ -775,7 +784,7 @@ void TransferTest::refusedRequestLeavesWindowIdle()
     QCOMPARE(rig.view.pane, QByteArray("Track-Data\r\n"));
     QCOMPARE(rig.view.log,
              (QStringList{"busy", "pane", "status:Track-Data", "status:Must Enter Hurricane Name!",
-                          "critical:Must Enter Hurricane Name!", "focus", "idle"}));
+                          "critical:Must Enter Hurricane Name!", "focus HurricaneName", "idle"}));
     QVERIFY(rig.idleAndClear());
     QCOMPARE(rig.server.connectionCount(), 0);
 }

@@ -44,7 +44,7 @@ public:
     QByteArray paneText() const override { return pane; }
     void setPaneText(const QByteArray &text) override { pane = text; }
     void placeCaretAfterFirstCharacter() override {}
-    void focusHurricaneName() override {}
+    void focusChoice(ChoiceBox) override {}
     void showProgress(std::optional<qint64> bytes) override { progress << bytes; }
 };
 
@@ -378,10 +378,14 @@ void TestWeatherService::failuresAreTold_data()
     QTest::addColumn<QString>("trouble");
     QTest::addColumn<QString>("status");
 
-    QTest::newRow("503") << "busy" << "HTTP Error: 503 Service Unavailable";
+    // An HTTP error names the address that gave it.
+    QTest::newRow("503") << "busy"
+                         << "HTTP Error: 503 Service Unavailable at "
+                            "https://127.0.0.1:PORT/busy/alerts/active?event=Tornado Warning";
     QTest::newRow("problem answer") << "problem"
-                                    << "HTTP Error: 500 Internal Server Error: Unexpected Problem: An unexpected "
-                                       "problem has occurred.";
+                                    << "HTTP Error: 500 Internal Server Error at "
+                                       "https://127.0.0.1:PORT/problem/alerts/active?event=Tornado Warning: "
+                                       "Unexpected Problem: An unexpected problem has occurred.";
     QTest::newRow("malformed JSON")
         << "malformed"
         << "Weather Service Error: /malformed/alerts/active answered no JSON (unterminated array at byte 900)";
@@ -392,6 +396,7 @@ void TestWeatherService::failuresAreTold()
     QFETCH(QString, trouble);
     QFETCH(QString, status);
     SKYVANE_REQUIRE_WEATHER_SERVICE(*service);
+    status.replace(QLatin1String("PORT"), QString::number(service->port()));
 
     Rig rig(service->address(trouble));
     QVERIFY(rig.run(picked(1, QStringLiteral("Tornado Warnings"))));

@@ -2,11 +2,13 @@
 // web module loaded from its file, and real nginx and tinyproxy servers on
 // 127.0.0.1 and ::1 with certificates from a test CA of their own.
 #include "Fakes.h"
+#include "Files.h"
 #include "LoopbackListener.h"
 #include "ProxyRelay.h"
 #include "ScriptedPrompter.h"
 #include "TestServers.h"
 #include "WebServers.h"
+#include "ZeroGzip.h"
 #include "platform/IPPort.h"
 #include "platform/Platform.h"
 #include "transfer/ReportTransfer.h"
@@ -15,12 +17,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -48,7 +52,7 @@ public:
     QByteArray paneText() const override { return pane; }
     void setPaneText(const QByteArray &text) override { pane = text; }
     void placeCaretAfterFirstCharacter() override {}
-    void focusHurricaneName() override {}
+    void focusChoice(ChoiceBox) override {}
     void showProgress(std::optional<qint64> bytes) override { progress << bytes; }
 };
 
@@ -166,6 +170,73 @@ private:
     QByteArray m_old;
 };
 
+// A hostile HTTP server on 127.0.0.1: it answers with gzip-compressed zeros
+// that never end, a few MB of compressed bytes a second, until the client
+// goes.
+class EndlessGzipServer {
+public:
+    explicit EndlessGzipServer(const test::ZeroGzip &gzip)
+    {
+        m_thread = std::thread([this, start = gzip.start(), next = gzip.nextMebibyte()] {
+            m_connection = ::accept(m_listener.fd, nullptr, nullptr);
+            if (m_connection < 0)
+                return;
+            QByteArray request;
+            char buffer[4096];
+            ssize_t got;
+            while (!request.contains("\r\n\r\n") && (got = ::read(m_connection, buffer, sizeof buffer)) > 0)
+                request.append(buffer, got);
+            const QByteArray batch = next.repeated(64);
+            bool open = sendAll("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Encoding: gzip\r\n"
+                                "Connection: close\r\n\r\n" + start);
+            while (open) {
+                open = sendAll(batch);
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            m_clientLeft = true;
+        });
+    }
+    ~EndlessGzipServer()
+    {
+        ::shutdown(m_listener.fd, SHUT_RDWR);
+        if (m_connection >= 0)
+            ::shutdown(m_connection, SHUT_RDWR);
+        m_thread.join();
+        if (m_connection >= 0)
+            ::close(m_connection);
+    }
+
+    quint16 port() const { return m_listener.port; }
+    bool clientLeft() const { return m_clientLeft; }
+
+private:
+    bool sendAll(const QByteArray &bytes)
+    {
+        for (qsizetype sent = 0; sent < bytes.size();) {
+            const ssize_t now = ::send(m_connection, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+            if (now <= 0)
+                return false;
+            sent += now;
+        }
+        return true;
+    }
+
+    test::LoopbackListener m_listener;
+    std::atomic<int> m_connection{-1};
+    std::atomic<bool> m_clientLeft{false};
+    std::thread m_thread;
+};
+
+// The distinct byte counts the progress panel showed.
+qsizetype countsShown(const QList<std::optional<qint64>> &progress)
+{
+    QList<qint64> counts;
+    for (const std::optional<qint64> &bytes : progress)
+        if (bytes && !counts.contains(*bytes))
+            counts << *bytes;
+    return counts.size();
+}
+
 } // namespace
 
 class WebTest : public QObject {
@@ -178,12 +249,18 @@ private slots:
     void replyDelivered();
     void failureSavesNothing_data();
     void failureSavesNothing();
+    void certificateDatesInTheUsersLocale_data();
+    void certificateDatesInTheUsersLocale();
     void cancelDuringTlsHandshake();
     void replyLimitStopsFetch();
+    void compressedBombIsStopped_data();
+    void compressedBombIsStopped();
     void trustFromCertDirectory();
     void proxyFromEnvironment_data();
     void proxyFromEnvironment();
+    void missingModuleIsAConnectError_data();
     void missingModuleIsAConnectError();
+    void failedLoadIsTriedAgain();
     void programDoesNotLinkQtNetwork();
 
 private:
@@ -291,13 +368,16 @@ void WebTest::failureSavesNothing_data()
     QTest::addColumn<QStringList>("contains"); // what it holds
     QTest::addColumn<bool>("serverSawRequest");
 
-    QTest::newRow("404") << "https" << Port::Https << "no/such/report" << "HTTP Error: 404 Not Found" << QStringList()
+    // An HTTP error names the address that gave it.
+    QTest::newRow("404") << "https" << Port::Https << "no/such/report"
+                         << "HTTP Error: 404 Not Found at https://127.0.0.1:PORT/no/such/report" << QStringList()
                          << true;
-    QTest::newRow("404 over HTTP/1.1") << "http" << Port::Http << "no/such/report" << "HTTP Error: 404 Not Found"
+    QTest::newRow("404 over HTTP/1.1") << "http" << Port::Http << "no/such/report"
+                                       << "HTTP Error: 404 Not Found at http://127.0.0.1:PORT/no/such/report"
                                        << QStringList() << true;
     QTest::newRow("expired certificate")
         << "https" << Port::Expired << gif << QString()
-        << QStringList{"TLS Error: ", "the certificate of 127.0.0.1 expired on 2020-02-01"} << false;
+        << QStringList{"TLS Error: ", "the certificate of 127.0.0.1 expired on "} << false;
     QTest::newRow("certificate for another host")
         << "https" << Port::OtherHost << gif << QString()
         << QStringList{"TLS Error: ", "the certificate for other.example does not match host 127.0.0.1"} << false;
@@ -307,6 +387,15 @@ void WebTest::failureSavesNothing_data()
     QTest::newRow("https redirected to http")
         << "https" << Port::Https << "to-http/" + gif
         << "HTTP Error: 302 Found to http:// not followed from an https:// link" << QStringList() << true;
+    QTest::newRow("304 without a body") << "https" << Port::Https << "status/304" << "HTTP Error: 304 Not Modified"
+                                        << QStringList() << true;
+    QTest::newRow("302 with an empty Location over HTTP/1.1")
+        << "http" << Port::Http << "status/302" << "HTTP Error: 302 Moved Temporarily" << QStringList() << true;
+    QTest::newRow("300 without a Location") << "https" << Port::Https << "status/300"
+                                            << "HTTP Error: 300 Multiple Choices" << QStringList() << true;
+    QTest::newRow("404 problem answer, gzip-compressed")
+        << "https" << Port::Https << "status/404-problem"
+        << "HTTP Error: 404 Not Found: No Such Report: Nothing is filed under this name." << QStringList() << true;
     QTest::newRow("eleven redirects") << "https" << Port::Https << "hop/10" << "HTTP Error: more than 10 redirects"
                                       << QStringList() << true;
 }
@@ -329,7 +418,7 @@ void WebTest::failureSavesNothing()
 
     const QString told = rig.view.status;
     if (!status.isEmpty())
-        QCOMPARE(told, status);
+        QCOMPARE(told, QString(status).replace(QLatin1String("PORT"), QString::number(number)));
     for (const QString &part : contains)
         QVERIFY2(told.contains(part), qPrintable(told));
     QCOMPARE(rig.view.criticals, QStringList{told});
@@ -350,6 +439,37 @@ void WebTest::failureSavesNothing()
     // Nor does a redirect from https to http.
     if (path.startsWith(QLatin1String("to-http/")))
         QCOMPARE(linesOf(*servers, servers->port(Port::Http)).size(), plainBefore);
+}
+
+// The dates of a refused certificate read as the user reads dates: in the
+// user's language and on the user's clock (here UTC), not as a time stamp.
+void WebTest::certificateDatesInTheUsersLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("expired");
+    QTest::newRow("English (United States)") << "en_US" << "expired on Saturday, February 1, 2020";
+    QTest::newRow("German") << "de_DE" << "expired on Samstag, 1. Februar 2020";
+    QTest::newRow("French") << "fr_FR" << "expired on samedi 1 f\u00e9vrier 2020";
+}
+
+void WebTest::certificateDatesInTheUsersLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, expired);
+    SKYVANE_REQUIRE_WEB_SERVERS(*servers);
+    const QLocale before;
+    const QByteArray zone = qgetenv("TZ");
+    QLocale::setDefault(QLocale(locale));
+    qputenv("TZ", "UTC");
+    Rig rig;
+    const bool ran = rig.run(Rig::image(url(QStringLiteral("https"), servers->port(Port::Expired), gif)));
+    QLocale::setDefault(before);
+    if (zone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zone);
+    QVERIFY(ran);
+    QCOMPARE(rig.view.status, QStringLiteral("TLS Error: the certificate of 127.0.0.1 ") + expired);
 }
 
 // A server that accepts and then says nothing: the request waits in the TLS
@@ -427,6 +547,67 @@ void WebTest::replyLimitStopsFetch()
     QCOMPARE(rig.view.pane, "Web Report\r\n" + test::TestServers::fixture("gopher/" + tornado));
 }
 
+void WebTest::compressedBombIsStopped_data()
+{
+    QTest::addColumn<bool>("endless"); // else 4 GiB from nginx over https
+    QTest::addColumn<bool>("cancelAtFirstBytes");
+    QTest::addColumn<QString>("status");
+
+    QTest::newRow("endless stream, reply limit") << true << false << "Report too large: stopped after 64 MiB";
+    QTest::newRow("endless stream, Cancel") << true << true << "Report Reguest Cancelled";
+    QTest::newRow("4 GiB over https, reply limit") << false << false << "Report too large: stopped after 64 MiB";
+}
+
+// A small body that inflates without end is decoded off the window's thread
+// as it comes: the decoded bytes reach the window a slice at a time, so the
+// reply limit stops it and so does Cancel at the first bytes, and the
+// client lets the connection go.
+void WebTest::compressedBombIsStopped()
+{
+    QFETCH(bool, endless);
+    QFETCH(bool, cancelAtFirstBytes);
+    QFETCH(QString, status);
+    SKYVANE_REQUIRE_WEB_SERVERS(*servers);
+
+    const test::ZeroGzip gzip;
+    std::unique_ptr<EndlessGzipServer> server;
+    QUrl address;
+    if (endless) {
+        server = std::make_unique<EndlessGzipServer>(gzip);
+        address = url(QStringLiteral("http"), server->port(), QStringLiteral("zeros"));
+    } else {
+        QFile bomb(QDir(servers->benchFolder()).filePath(QStringLiteral("bomb.txt")));
+        const QByteArray fourGiB = gzip.whole(4096);
+        QVERIFY(bomb.open(QIODevice::WriteOnly));
+        QVERIFY(bomb.write(fourGiB) == fourGiB.size());
+        bomb.close();
+        bomb.setPermissions(bomb.permissions() | QFile::ReadOther);
+        address = url(QStringLiteral("https"), servers->port(Port::Https), QStringLiteral("gzipped/bomb.txt"));
+    }
+
+    Rig rig;
+    rig.transfer->setReplyLimit(64 * 1024 * 1024);
+    if (cancelAtFirstBytes) {
+        rig.next = Rig::text(address);
+        rig.transfer->toggle();
+        QTRY_VERIFY_WITH_TIMEOUT(countsShown(rig.view.progress) > 0, 30000);
+        rig.transfer->toggle();
+    } else {
+        QVERIFY(rig.run(Rig::text(address)));
+        // The decoded bytes came in many pieces, the window's turns between them.
+        QVERIFY2(countsShown(rig.view.progress) > 1, qPrintable(QString::number(countsShown(rig.view.progress))));
+    }
+    QCOMPARE(rig.view.status, status);
+    QVERIFY(rig.view.criticals.isEmpty());
+    QVERIFY(rig.idle());
+    QCOMPARE(rig.view.pane, QByteArray("Web Report\r\n"));
+    if (server)
+        QTRY_VERIFY_WITH_TIMEOUT(server->clientLeft(), 10000);
+
+    QVERIFY(rig.run(Rig::text(url(QStringLiteral("https"), servers->port(Port::Https), tornado))));
+    QCOMPARE(rig.view.pane, "Web Report\r\n" + test::TestServers::fixture("gopher/" + tornado));
+}
+
 // SSL_CERT_DIR, a list of folders, is read as SSL_CERT_FILE is; without
 // either, the test CA is not trusted.
 void WebTest::trustFromCertDirectory()
@@ -460,23 +641,38 @@ void WebTest::proxyFromEnvironment_data()
     QTest::addColumn<Port>("port");
     QTest::addColumn<QString>("host");
     QTest::addColumn<QByteArray>("noProxy");
+    QTest::addColumn<QByteArray>("proxy");   // in http_proxy and https_proxy; empty: the relay
     QTest::addColumn<QByteArray>("relayed"); // the proxy's request line; empty: the fetch went direct
     QTest::addColumn<QString>("status");     // empty: the report was delivered
 
     const QString named = QStringLiteral("reports.skyvane.test");
+    const QByteArray relay;
     QTest::newRow("http through http_proxy")
-        << "http" << Port::Http << named << QByteArray()
+        << "http" << Port::Http << named << QByteArray() << relay
         << QByteArray("GET http://reports.skyvane.test:PORT/0/Severe/Tornado_Warnings HTTP/1.1") << QString();
-    QTest::newRow("https through https_proxy") << "https" << Port::Https << named << QByteArray()
+    QTest::newRow("https through https_proxy") << "https" << Port::Https << named << QByteArray() << relay
                                                << QByteArray("CONNECT reports.skyvane.test:PORT HTTP/1.1")
                                                << QString();
-    QTest::newRow("127.0.0.1 direct") << "https" << Port::Https << "127.0.0.1" << QByteArray() << QByteArray()
-                                      << QString();
-    QTest::newRow("localhost direct") << "http" << Port::Http << "localhost" << QByteArray() << QByteArray()
-                                      << QString();
+    QTest::newRow("127.0.0.1 direct") << "https" << Port::Https << "127.0.0.1" << QByteArray() << relay
+                                      << QByteArray() << QString();
+    QTest::newRow("localhost direct") << "http" << Port::Http << "localhost" << QByteArray() << relay
+                                      << QByteArray() << QString();
     // Direct, so the name is looked up here, where nothing knows it.
     QTest::newRow("host in no_proxy") << "https" << Port::Https << named << QByteArray("example.org," + named.toLatin1())
-                                      << QByteArray() << "Connect Error: Host reports.skyvane.test not found";
+                                      << relay << QByteArray() << "Connect Error: Host reports.skyvane.test not found";
+    const QByteArray garbage = "http://[::1:bad]]@@:99999999/%zz";
+    QTest::newRow("garbage in http_proxy")
+        << "http" << Port::Http << named << QByteArray() << garbage << QByteArray()
+        << "Connect Error: the proxy setting http_proxy is no proxy address (it needs a host and a port, as in "
+           "http://proxy.example:3128)";
+    QTest::newRow("garbage in https_proxy")
+        << "https" << Port::Https << named << QByteArray() << garbage << QByteArray()
+        << "Connect Error: the proxy setting https_proxy is no proxy address (it needs a host and a port, as in "
+           "http://proxy.example:3128)";
+    QTest::newRow("no port in http_proxy")
+        << "http" << Port::Http << named << QByteArray() << QByteArray("http://proxy.example:99999") << QByteArray()
+        << "Connect Error: the proxy setting http_proxy is no proxy address (it needs a host and a port, as in "
+           "http://proxy.example:3128)";
 }
 
 // Proxies as the desktop sets them in the environment. The proxy is a relay
@@ -487,12 +683,14 @@ void WebTest::proxyFromEnvironment()
     QFETCH(Port, port);
     QFETCH(QString, host);
     QFETCH(QByteArray, noProxy);
+    QFETCH(QByteArray, proxy);
     QFETCH(QByteArray, relayed);
     QFETCH(QString, status);
     SKYVANE_REQUIRE_WEB_SERVERS(*servers);
 
     test::ProxyRelay relay;
-    const QByteArray proxy = "http://127.0.0.1:" + QByteArray::number(relay.port());
+    if (proxy.isEmpty())
+        proxy = "http://127.0.0.1:" + QByteArray::number(relay.port());
     ScopedEnv http("http_proxy", proxy);
     ScopedEnv https("https_proxy", proxy);
     ScopedEnv none("no_proxy", noProxy);
@@ -512,14 +710,53 @@ void WebTest::proxyFromEnvironment()
     QCOMPARE(relay.requests(), expected);
 }
 
+// A module that cannot be loaded is told as what to install or reinstall,
+// never as the loader's message with its library paths.
+void WebTest::missingModuleIsAConnectError_data()
+{
+    QTest::addColumn<QByteArray>("module"); // the module file's bytes; empty: no file
+    QTest::addColumn<QString>("status");
+    QTest::newRow("no module file") << QByteArray()
+                                    << "Connect Error: web support is missing: reinstall the skyvane package";
+    QTest::newRow("a module file that does not load")
+        << QByteArray("not a library\n")
+        << "Connect Error: web support could not be loaded: install the libqt6network6 package, or reinstall skyvane";
+}
+
 void WebTest::missingModuleIsAConnectError()
 {
-    Rig rig(QStringLiteral("/nonexistent/skyvane-web.so"));
+    QFETCH(QByteArray, module);
+    QFETCH(QString, status);
+    QTemporaryDir modules;
+    const QString path = modules.filePath(QStringLiteral("skyvane-web.so"));
+    if (!module.isEmpty())
+        QVERIFY(test::writeBytes(path, module));
+    Rig rig(path);
     QVERIFY(rig.run(Rig::image(url(QStringLiteral("https"), 443, gif))));
-    QVERIFY2(rig.view.status.startsWith(QLatin1String("Connect Error: web support is missing: ")),
-             qPrintable(rig.view.status));
+    QCOMPARE(rig.view.status, status);
     QVERIFY(rig.idle());
     QVERIFY(!QFile::exists(rig.customGif()));
+}
+
+// A module that could not be loaded ends that request; the next one tries
+// again, and finds the module once it is in place.
+void WebTest::failedLoadIsTriedAgain()
+{
+    SKYVANE_REQUIRE_WEB_SERVERS(*servers);
+    QTemporaryDir folder;
+    const QString module = QDir(folder.path()).filePath(ModuleWebFetch::moduleFileName());
+    Rig rig(module);
+    const QUrl address = url(QStringLiteral("https"), servers->port(Port::Https), tornado);
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        QVERIFY(rig.run(Rig::text(address)));
+        QVERIFY2(rig.view.status.startsWith(QLatin1String("Connect Error: web support is missing")),
+                 qPrintable(rig.view.status));
+        QVERIFY(rig.idle());
+    }
+    QVERIFY(QFile::copy(QStringLiteral(SKYVANE_WEB_MODULE), module));
+    QVERIFY(rig.run(Rig::text(address)));
+    QVERIFY2(rig.view.criticals.isEmpty(), qPrintable(rig.view.criticals.join(u'\n')));
+    QCOMPARE(rig.view.pane, "Web Report\r\n" + test::TestServers::fixture("gopher/" + tornado));
 }
 
 // Start-up pays nothing for the web: the program itself does not link Qt

@@ -79,8 +79,7 @@ void TestWholeFile::fullDiskKeepsTheOldFile()
 {
     const QString folder = path("full");
     test::FullDisk disk(folder);
-    if (!disk.mounted())
-        QSKIP("mounting a small tmpfs needs root");
+    SKYVANE_REQUIRE_CAPABILITY(disk.mounted(), "mounting a small tmpfs needs root");
     const QString target = QDir(folder).filePath(QStringLiteral("a.ini"));
     QVERIFY(writeBytes(target, "old"));
     disk.fill();

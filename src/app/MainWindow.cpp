@@ -15,6 +15,7 @@
 #include "ShortcutGuard.h"
 #include "SpinButton.h"
 #include "StatusPanels.h"
+#include "TabPage.h"
 #include "custom/CustomReports.h"
 #include "custom/CustomReportsDialog.h"
 #include "find/FindBar.h"
@@ -209,7 +210,7 @@ void MainWindow::createMenus()
 
 QWidget *MainWindow::addTab(const QString &caption, const QString &iconName)
 {
-    auto *page = new QWidget(m_tabs);
+    auto *page = new TabPage(caption, m_tabs);
     m_tabs->addTab(page, icon(iconName), caption);
     return page;
 }
@@ -262,6 +263,8 @@ void MainWindow::createTabs()
     onTabPage(m_spinButton, {7200, 960, 255, 315});
     connect(m_spinButton, &SpinButton::up, this, [this] { stepStormYear(+1); });
     connect(m_spinButton, &SpinButton::down, this, [this] { stepStormYear(-1); });
+    connect(m_stormYear, &QLineEdit::textChanged, this,
+            [this](const QString &year) { m_spinButton->setValue(numericValue(year)); });
 
     QWidget *custom = addTab(QStringLiteral("Custom"), QStringLiteral("sun"));
     m_report[4] = addBox(custom, "Report(5)", {240, 960, 6375, 315}, QStringLiteral("Pick Custom Report"));
@@ -314,15 +317,17 @@ void MainWindow::nameControls()
         label->setBuddy(box);
         label->hide();
     };
-    for (ReportBox *box : m_report)
-        nameBox(box, tr("Report"));
+    // Each report box says which tab it is on: after a tab change a reader
+    // lands in another box, and "Report" alone would not tell it apart.
+    const QStringList reportNames = {tr("Weather report"), tr("Severe report"), tr("Hurricane report"),
+                                     tr("Hurricane tracking report"), tr("Custom report")};
+    for (qsizetype i = 0; i < reportNames.size(); ++i)
+        nameBox(m_report.at(i), reportNames[i]);
     nameBox(m_state, tr("State"));
     nameBox(m_city, tr("City"));
     nameBox(m_hurricaneName, tr("Hurricane name"));
     m_stormYear->setAccessibleName(tr("Storm year"));
     m_spinButton->setAccessibleName(tr("Storm year arrows"));
-    m_spinButton->findChild<QWidget *>(QStringLiteral("UpArrow"))->setAccessibleName(tr("Up"));
-    m_spinButton->findChild<QWidget *>(QStringLiteral("DownArrow"))->setAccessibleName(tr("Down"));
     m_tabs->setAccessibleName(tr("Report kinds"));
 }
 
@@ -421,7 +426,7 @@ bool MainWindow::startUp()
     } catch (const std::exception &error) {
         const QString text = QStringLiteral("FormLoad Error: ") + QString::fromLocal8Bit(error.what());
         setStatusText(text);
-        m_platform.prompter->message(this, Prompter::Kind::Critical, programTitle, text);
+        showInBox(Prompter::Kind::Critical, text);
         m_port->setConnected(false);
         m_platform.programEnd->endNow(1);
         return false;
@@ -513,9 +518,12 @@ void MainWindow::layoutOutput()
                           : m_findBar->hasHeightForWidth() ? m_findBar->heightForWidth(width)
                                                            : m_findBar->sizeHint().height();
     const int height = std::max(0, m_central->height() - top - barHeight);
+    const QSize paneBefore = m_output->geometry().size();
     m_output->setGeometry(0, top, width, height);
     if (barHeight > 0)
         m_findBar->setGeometry(0, top + height, width, barHeight);
+    if (m_finder && m_output->geometry().size() != paneBefore)
+        m_finder->paneResized();
 }
 
 void MainWindow::printReport()
@@ -528,13 +536,13 @@ void MainWindow::printReport()
 void MainWindow::help()
 {
     setStatusText(helpText);
-    m_platform.prompter->message(this, Prompter::Kind::Plain, programTitle, helpText);
+    showInBox(Prompter::Kind::Plain, helpText);
 }
 
 void MainWindow::about()
 {
     setStatusText(aboutText);
-    m_platform.prompter->message(this, Prompter::Kind::Information, programTitle, aboutText);
+    showInBox(Prompter::Kind::Information, aboutText);
 }
 
 void MainWindow::stepStormYear(int delta)
@@ -668,7 +676,14 @@ QString MainWindow::statusText() const { return m_statusText->text(); }
 
 void MainWindow::showCritical(const QString &text)
 {
-    m_platform.prompter->message(this, Prompter::Kind::Critical, programTitle, text);
+    showInBox(Prompter::Kind::Critical, text);
+}
+
+// A reader says the box; the status panel showing the same text stays quiet.
+void MainWindow::showInBox(Prompter::Kind kind, const QString &text)
+{
+    m_statusText->toldElsewhere(text);
+    m_platform.prompter->message(this, kind, programTitle, text);
 }
 
 QByteArray MainWindow::paneText() const { return m_output->text(); }
@@ -688,7 +703,15 @@ void MainWindow::appendPaneText(const QByteArray &text)
 }
 
 void MainWindow::placeCaretAfterFirstCharacter() { m_output->placeCaretAfterFirstCharacter(); }
-void MainWindow::focusHurricaneName() { m_hurricaneName->setFocus(); }
+void MainWindow::focusChoice(ChoiceBox box)
+{
+    switch (box) {
+    case ChoiceBox::HurricaneName: m_hurricaneName->setFocus(); break;
+    case ChoiceBox::StormYear: m_stormYear->setFocus(); break;
+    case ChoiceBox::State: m_state->setFocus(); break;
+    case ChoiceBox::City: m_city->setFocus(); break;
+    }
+}
 
 void MainWindow::showProgress(std::optional<qint64> bytesReceived)
 {

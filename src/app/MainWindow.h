@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Prompter.h"
 #include "platform/SettingsStore.h"
 #include "platform/Twips.h"
 #include "reports/Choices.h"
@@ -75,7 +76,7 @@ public:
     void setPaneText(const QByteArray &text) override;
     void appendPaneText(const QByteArray &text) override;
     void placeCaretAfterFirstCharacter() override;
-    void focusHurricaneName() override;
+    void focusChoice(ChoiceBox box) override;
     void showProgress(std::optional<qint64> bytesReceived) override;
 
 protected:
@@ -102,6 +103,7 @@ private:
     QStringList tabCaptions() const;
 
     void layoutOutput();
+    void showInBox(Prompter::Kind kind, const QString &text);
     void printReport();
     void help();
     void about();

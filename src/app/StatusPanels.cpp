@@ -52,6 +52,12 @@ void StatusTextPanel::setText(const QString &text)
     m_spoken->setText(text);
 }
 
+void StatusTextPanel::toldElsewhere(const QString &text)
+{
+    if (text == m_text)
+        m_spoken->withhold();
+}
+
 QString StatusTextPanel::shownText() const
 {
     return fontMetrics().elidedText(m_line, Qt::ElideRight, contentsRect().width() - 4);

@@ -23,6 +23,9 @@ public:
 
     void setText(const QString &text);
     QString text() const { return m_text; }
+    // The text is also shown in a message box, which a reader says: the
+    // panel does not announce it a second time.
+    void toldElsewhere(const QString &text);
     // The line as painted at the panel's present width.
     QString shownText() const;
     QSize sizeHint() const override;

@@ -3,6 +3,8 @@
 #include "DialogLook.h"
 #include "reports/LinkUrl.h"
 #include "reports/NumberText.h"
+#include "reports/OneLine.h"
+#include "platform/ProfileString.h"
 #include "platform/Prompter.h"
 
 #include <QButtonGroup>
@@ -139,9 +141,27 @@ void AddEditUrlDialog::accept()
                             QStringLiteral("You must select a file type"));
         return;
     }
+    // The file is 8-bit: a character it cannot hold would be stored, and
+    // sent, as "?".
+    if (!isLatin1(m_link->text())) {
+        refuseLink(QStringLiteral("The URL can hold only Latin-1 characters"));
+        return;
+    }
+    // Reading the file gives no more of a value than this; the rest of the
+    // link would be lost.
+    if (!readsBackWhole(m_link->text())) {
+        refuseLink(QStringLiteral("The URL can be at most %1 characters long").arg(ProfileValueLimit));
+        return;
+    }
     QDialog::accept();
     // Let the events waiting run before the caller goes on.
     QCoreApplication::processEvents();
+}
+
+void AddEditUrlDialog::refuseLink(const QString &hint)
+{
+    m_prompter->message(this, Prompter::Kind::Information, QLatin1String(DialogBoxTitle), hint);
+    m_link->setFocus();
 }
 
 void AddEditUrlDialog::reject()

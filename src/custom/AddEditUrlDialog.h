@@ -37,7 +37,7 @@ public:
     // none, so OK asks for a choice instead of saving a guess.
     void selectLinkType(int linkType);
 
-    void accept() override; // OK: stays open until a type is chosen
+    void accept() override; // OK: stays open until a type is chosen and the link can be stored
     void reject() override; // Cancel, also for Escape
 
 protected:
@@ -46,6 +46,7 @@ protected:
 private:
     void empty();
     void followScheme(const QString &link);
+    void refuseLink(const QString &hint);
 
     Prompter *m_prompter;
     QString m_tag;

@@ -4,11 +4,12 @@
 #include "DialogLook.h"
 #include "LinkListWidget.h"
 #include "reports/NumberText.h"
-#include "platform/ProgramEnd.h"
 #include "platform/Prompter.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -78,10 +79,24 @@ void CustomReportsDialog::showModal()
     show();
     raise();
     activateWindow();
+    focusCurrentReport();
     QEventLoop wait;
     m_waits.append(&wait);
     wait.exec(QEventLoop::DialogExec);
     m_waits.removeOne(&wait);
+}
+
+// The list takes the focus at the current report, where Up and Down move
+// from and which a reader says; the selection stays as it is.
+void CustomReportsDialog::focusCurrentReport()
+{
+    int position = m_list->selectedPosition();
+    if (position < 0) {
+        const CustomSelection &selection = customSelection();
+        if (selection.hasLink(selection.CurrentLinkIndex))
+            position = selection.CurrentLinkIndex - 1;
+    }
+    m_list->focusAt(position);
 }
 
 void CustomReportsDialog::setVisible(bool visible)
@@ -129,10 +144,9 @@ void CustomReportsDialog::add()
     // Another Add or Edit started from the re-shown dialog may have
     // discarded Add/Edit URL meanwhile; a new one has an empty tag.
     AddEditUrlDialog *dialog = config();
-    if (numericValue(dialog->tag()) != 0) {
-        m_store.AddLink(dialog->txtTitle()->text(), dialog->txtLink()->text(), dialog->tag());
+    if (numericValue(dialog->tag()) != 0
+        && written(m_store.AddLink(dialog->txtTitle()->text(), dialog->txtLink()->text(), dialog->tag())))
         m_store.LoadLinks();
-    }
     discardConfig();
     m_add->setEnabled(true);
 }
@@ -153,10 +167,8 @@ void CustomReportsDialog::edit()
     waitInConfigThenHere();
     dialog = config();
     const qint16 linkType = roundedStoreNumber(dialog->tag());
-    if (linkType != 0) {
-        m_store.RewriteLink(n, dialog->txtTitle()->text(), dialog->txtLink()->text(), linkType);
+    if (linkType != 0 && written(m_store.RewriteLink(n, dialog->txtTitle()->text(), dialog->txtLink()->text(), linkType)))
         m_store.LoadLinks();
-    }
     m_edit->setEnabled(true);
     discardConfig();
 }
@@ -172,24 +184,42 @@ void CustomReportsDialog::remove()
     const QString question = QStringLiteral("Delete ") + m_list->itemText(p) + QLatin1Char('?');
     if (!m_platform.prompter->question(this, QLatin1String(DialogBoxTitle), question))
         return;
-    m_store.DeleteLink(p);
+    written(m_store.DeleteLink(p));
+}
+
+// A write that failed left the file and the list as they were; the user is
+// told, as for every file the program could not write.
+bool CustomReportsDialog::written(const QString &problem)
+{
+    if (problem.isEmpty())
+        return true;
+    const QString path = QDir::toNativeSeparators(m_store.iniPath());
+    const QString text = QStringLiteral("File Error: ") + problem
+        + (QFileInfo::exists(m_store.iniPath()) ? QStringLiteral(" (%1 was left as it was)").arg(path)
+                                                : QStringLiteral(" (%1 was not written)").arg(path));
+    m_platform.prompter->message(this, Prompter::Kind::Critical, QLatin1String(DialogBoxTitle), text);
+    return false;
 }
 
 void CustomReportsDialog::ok()
 {
-    const int p = m_list->selectedPosition();
-    m_store.SaveCurrentIndex(p);
-    m_store.MakeLinkCurrent(p);
+    keepSelection();
     hide();
 }
 
+// The close box keeps the selection as OK does and closes only this
+// dialog: the program and the choices of this run go on.
 void CustomReportsDialog::closeEvent(QCloseEvent *event)
 {
-    const int p = m_list->selectedPosition();
-    m_store.SaveCurrentIndex(p);
-    m_store.MakeLinkCurrent(p);
-    m_platform.programEnd->endNow(0);
+    keepSelection();
     event->accept();
+}
+
+void CustomReportsDialog::keepSelection()
+{
+    const int p = m_list->selectedPosition();
+    written(m_store.SaveCurrentIndex(p));
+    m_store.MakeLinkCurrent(p);
 }
 
 } // namespace skyvane

@@ -18,8 +18,8 @@ class LinkListWidget;
 
 // frmCustom, "Custom Reports": lists the custom reports and offers Add,
 // Edit, Delete, OK and Cancel. Created once (loading the list and the
-// current report), then hidden between uses. Its close box ends the
-// program.
+// current report), then hidden between uses. Its close box keeps the
+// selection as OK does.
 class CustomReportsDialog : public OverOutputDialog {
     Q_OBJECT
 public:
@@ -53,8 +53,11 @@ private:
     void edit();
     void remove();
     void ok();
+    void keepSelection();
+    void focusCurrentReport();
     void waitInConfigThenHere();
     void discardConfig();
+    bool written(const QString &problem);
 
     Platform m_platform;
     LinkListWidget *m_list;

@@ -18,6 +18,7 @@ CustomChoice currentCustomChoice(const CustomSelection &selection)
     CustomChoice choice;
     choice.linkType = selection.CurrentLinkType;
     choice.link = selection.CurrentLink;
+    choice.linkCut = selection.CurrentLinkCut;
     if (selection.hasLink(selection.CurrentLinkIndex))
         choice.title = selection.link(selection.CurrentLinkIndex).Title;
     return choice;

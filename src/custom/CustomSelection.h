@@ -12,6 +12,7 @@ struct LinkRecord {
     QString Title;      // shown in lists and as the header line
     QString Link;       // host[:port]/path as typed
     qint16 LinkType = 0; // 1 Gopher Text, 2 Gopher Image, 3 HTTP Text, 4 HTTP Image
+    bool LinkCut = false; // the file holds a longer link than reading gives
 };
 
 // The custom reports as loaded, and which one is current. Shared by the
@@ -28,6 +29,7 @@ struct CustomSelection {
     // Copies taken when an entry is made current.
     QString CurrentLink;
     qint16 CurrentLinkType = 0;
+    bool CurrentLinkCut = false;
 
     bool hasLink(int n) const { return n >= 1 && n <= Links.size(); }
     const LinkRecord &link(int n) const { return Links.at(n - 1); }

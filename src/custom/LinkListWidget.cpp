@@ -59,6 +59,16 @@ void LinkListWidget::setSelectedPosition(int position)
     }
 }
 
+void LinkListWidget::focusAt(int position)
+{
+    if (position >= 0 && position < count()) {
+        const QModelIndex at = model()->index(position, 0);
+        selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
+        scrollTo(at);
+    }
+    setFocus(Qt::OtherFocusReason);
+}
+
 void LinkListWidget::setSelectionHandler(std::function<void(int)> handler)
 {
     m_handler = std::move(handler);

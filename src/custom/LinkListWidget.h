@@ -22,6 +22,9 @@ public:
     int selectedPosition() const override;
     void setSelectedPosition(int position) override;
     void setSelectionHandler(std::function<void(int position)> handler) override;
+    // Gives the list the focus with its current row at position (scrolled
+    // into view), or where it was for -1, leaving the selection as it is.
+    void focusAt(int position);
 
 private:
     void selectionMoved();

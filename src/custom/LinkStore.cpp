@@ -43,13 +43,12 @@ QString LinkStore::GetiniString(const QString &KeyName, const QString &Default) 
     return readProfileString(m_iniPath, m_section, KeyName, Default);
 }
 
-void LinkStore::write(const QList<ProfileWrite> &writes)
+QString LinkStore::write(const QList<ProfileWrite> &writes)
 {
     // One rewrite for all of an operation's keys, so that a program ended
-    // halfway leaves the file as it was before or after, never between. A
-    // failed write goes unnoticed here; the next load shows what the file
-    // really holds.
-    writeProfileStrings(m_iniPath, m_section, writes);
+    // halfway, or a write that fails, leaves the file as it was before or
+    // after, never between.
+    return putProfileStrings(m_iniPath, m_section, writes);
 }
 
 ProfileSection LinkStore::readFile() const
@@ -72,6 +71,7 @@ void LinkStore::LoadLinks()
         record.Link = file.value(key("Link", n), QString());
         if (record.Link.isEmpty())
             break;
+        record.LinkCut = file.isCut(key("Link", n));
         record.LinkType = roundedStoreNumber(file.value(key("LinkType", n), QStringLiteral("0")));
         if (record.LinkType == 0)
             break;
@@ -88,20 +88,20 @@ void LinkStore::LoadLinks()
         m_list.setSelectedPosition(saved);
 }
 
-void LinkStore::AddLink(const QString &Title, const QString &Link, const QString &vFileType)
+QString LinkStore::AddLink(const QString &Title, const QString &Link, const QString &vFileType)
 {
-    write(entryWrites(m_list.itemCount() + 1, Title, Link, numberText(roundedStoreNumber(vFileType))));
+    return write(entryWrites(m_list.itemCount() + 1, Title, Link, numberText(roundedStoreNumber(vFileType))));
 }
 
-void LinkStore::RewriteLink(int n, const QString &Title, const QString &Link, qint16 LinkType)
+QString LinkStore::RewriteLink(int n, const QString &Title, const QString &Link, qint16 LinkType)
 {
-    write(entryWrites(n, Title, Link, numberText(LinkType)));
+    return write(entryWrites(n, Title, Link, numberText(LinkType)));
 }
 
-void LinkStore::DeleteLink(int p)
+QString LinkStore::DeleteLink(int p)
 {
     if (p < 0)
-        return;
+        return {};
     // Read once: the moves write only numbers below the one read next. The
     // moves and the emptied keys go into the file in one rewrite. Moves end
     // at the largest entry number, as the list does; keys beyond it stay.
@@ -121,13 +121,15 @@ void LinkStore::DeleteLink(int p)
         writes += entryWrites(m - 1, title, link, linkType);
     }
     writes += entryWrites(m_list.itemCount(), QString(), QString(), QString());
-    write(writes);
-    LoadLinks();
+    const QString problem = write(writes);
+    if (problem.isEmpty())
+        LoadLinks();
+    return problem;
 }
 
-void LinkStore::SaveCurrentIndex(int p)
+QString LinkStore::SaveCurrentIndex(int p)
 {
-    write({{CurrentIndexKey, numberText(p)}});
+    return write({{CurrentIndexKey, numberText(p)}});
 }
 
 void LinkStore::MakeLinkCurrent(int p)
@@ -140,6 +142,7 @@ void LinkStore::MakeLinkCurrent(int p)
     m_selection.CurrentLinkIndex = toStoreNumber(p + 1);
     m_selection.CurrentLink = m_selection.link(n).Link;
     m_selection.CurrentLinkType = m_selection.link(n).LinkType;
+    m_selection.CurrentLinkCut = m_selection.link(n).LinkCut;
 }
 
 void LinkStore::RestoreCurrentLink()
@@ -150,6 +153,7 @@ void LinkStore::RestoreCurrentLink()
         return;
     const int n = saved + 1;
     m_selection.CurrentLink = file.value(key("Link", n), QString());
+    m_selection.CurrentLinkCut = file.isCut(key("Link", n));
     m_selection.CurrentLinkType = roundedStoreNumber(file.value(key("LinkType", n), QString()));
     m_selection.CurrentLinkIndex = toStoreNumber(n);
 }

@@ -30,16 +30,21 @@ public:
     // Rebuilds Links, LinkCount and the list from the file, then selects
     // the saved position again.
     void LoadLinks();
+
+    // The writes answer an empty text, or why the file could not be written
+    // ("No space left on device"): it is then left as it was.
+
     // Appends an entry behind the listed ones; vFileType is the link type
     // as a text.
-    void AddLink(const QString &Title, const QString &Link, const QString &vFileType);
+    [[nodiscard]] QString AddLink(const QString &Title, const QString &Link, const QString &vFileType);
     // Replaces the three values of entry n.
-    void RewriteLink(int n, const QString &Title, const QString &Link, qint16 LinkType);
+    [[nodiscard]] QString RewriteLink(int n, const QString &Title, const QString &Link, qint16 LinkType);
     // Removes the entry at list position p; the entries behind it move
-    // down one number.
-    void DeleteLink(int p);
+    // down one number, and the list is loaded again. A failed write leaves
+    // the list as it was too.
+    [[nodiscard]] QString DeleteLink(int p);
     // Records list position p (-1 for none) as the saved position.
-    void SaveCurrentIndex(int p);
+    [[nodiscard]] QString SaveCurrentIndex(int p);
     // Makes the entry at list position p current; -1 changes nothing.
     void MakeLinkCurrent(int p);
     // Takes the current entry from the saved position in the file.
@@ -47,7 +52,7 @@ public:
 
 private:
     ProfileSection readFile() const;
-    void write(const QList<ProfileWrite> &writes);
+    QString write(const QList<ProfileWrite> &writes);
 
     LinkList &m_list;
     CustomSelection &m_selection;

@@ -1,5 +1,7 @@
 #include "FindBar.h"
 
+#include "ContrastCheckStyle.h"
+#include "ElidedLabel.h"
 #include "platform/AnnouncedText.h"
 
 #include <QCheckBox>
@@ -15,7 +17,7 @@ namespace skyvane {
 FindBar::FindBar(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("FindBar"));
-    auto *caption = new QLabel(tr("Find:"), this);
+    auto *caption = new QLabel(tr("F&ind:"), this);
     m_text = new QLineEdit(this);
     m_text->setObjectName(QStringLiteral("txtFind"));
     m_text->setAccessibleName(tr("Find"));
@@ -23,19 +25,27 @@ FindBar::FindBar(QWidget *parent) : QWidget(parent)
     // tens of thousands of characters holds up the window at each key.
     m_text->setMaxLength(longestText);
     caption->setBuddy(m_text);
-    m_matchCase = new QCheckBox(tr("Match case"), this);
+    m_matchCase = new QCheckBox(tr("&Match case"), this);
     m_matchCase->setObjectName(QStringLiteral("chkMatchCase"));
+    auto *visibleBox = new ContrastCheckStyle;
+    visibleBox->setParent(m_matchCase);
+    m_matchCase->setStyle(visibleBox);
     m_previous = new QPushButton(tr("Previous"), this);
     m_previous->setObjectName(QStringLiteral("btnFindPrevious"));
     m_previous->setAccessibleName(tr("Previous match"));
     m_next = new QPushButton(tr("Next"), this);
     m_next->setObjectName(QStringLiteral("btnFindNext"));
     m_next->setAccessibleName(tr("Next match"));
-    m_result = new QLabel(this);
+    // One line whatever the result: a long one is shortened on screen, so
+    // the bar never grows under a match it has just shown.
+    m_result = new ElidedLabel(this);
     m_result->setObjectName(QStringLiteral("lblFindResult"));
-    m_result->setTextFormat(Qt::PlainText);
-    // A long result takes a second line rather than being cut off.
-    m_result->setWordWrap(true);
+    // Shown only with a result: an empty one would be read out as a bare
+    // "notification" as the bar opens. Its room stays, so nothing moves.
+    QSizePolicy keepRoom = m_result->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    m_result->setSizePolicy(keepRoom);
+    m_result->hide();
     // A reader says each new result (an unchanged one is not said again).
     m_resultSpoken = new AnnouncedText(m_result);
     m_close = new QPushButton(tr("Close"), this);
@@ -81,34 +91,33 @@ bool FindBar::matchCase() const { return m_matchCase->isChecked(); }
 void FindBar::setMatchCase(bool on) { m_matchCase->setChecked(on); }
 QList<QWidget *> FindBar::focusChain() const { return {m_text, m_matchCase, m_previous, m_next, m_close}; }
 QString FindBar::resultText() const { return m_result->text(); }
+QString FindBar::shownResult() const { return m_result->shownText(); }
 
+// The focus first, then the selection: a reader that hears the box's
+// caret move before its focus takes it as focused already and says nothing.
 void FindBar::focusText()
 {
-    m_text->setFocus(Qt::ShortcutFocusReason);
-    m_text->selectAll();
+    m_text->setFocus(Qt::OtherFocusReason);
+    if (!m_text->text().isEmpty())
+        m_text->selectAll();
 }
 
+// A result that appears is read as the label shows; a reader hears the
+// next ones as they come.
 void FindBar::setResultText(const QString &text)
 {
     const QString cut = tr("only the first %1 characters are looked for").arg(QLocale().toString(longestText));
     const QString shown = !m_cut ? text : text.isEmpty() ? cut : text + QStringLiteral(" (") + cut + QLatin1Char(')');
     m_result->setText(shown);
     m_resultSpoken->setText(shown);
+    m_result->setVisible(!shown.isEmpty());
 }
 
 // The result keeps room for a figure like "1,204 of 9,999" on one line.
 void FindBar::fitResult()
 {
     const QLocale locale;
-    const QString figure = tr("%1 of %2").arg(locale.toString(1204), locale.toString(9999));
-    m_result->setMinimumWidth(fontMetrics().horizontalAdvance(figure));
-}
-
-void FindBar::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
-        fitResult();
+    m_result->setRoomFor(tr("%1 of %2").arg(locale.toString(1204), locale.toString(9999)));
 }
 
 // One row where the width allows it, else the buttons and the result
@@ -123,10 +132,13 @@ void FindBar::arrange(int width) const
         m_rows->setDirection(direction);
 }
 
+// The height depends on the width only through the arrangement.
+bool FindBar::hasHeightForWidth() const { return true; }
+
 int FindBar::heightForWidth(int width) const
 {
     arrange(width);
-    return QWidget::heightForWidth(width);
+    return m_rows->totalSizeHint().height();
 }
 
 void FindBar::resizeEvent(QResizeEvent *event)

@@ -5,13 +5,13 @@
 class QBoxLayout;
 class QCheckBox;
 class QHBoxLayout;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 
 namespace skyvane {
 
 class AnnouncedText;
+class ElidedLabel;
 
 // The find bar under the pane: the text to find, Match case, Previous and
 // Next, the result ("3 of 1,204", "No match") and Close. It only asks;
@@ -36,8 +36,11 @@ public:
     QList<QWidget *> focusChain() const;
 
     QString resultText() const;
+    // The result as it reads on screen (shortened where the bar is narrow).
+    QString shownResult() const;
     // Shows the result and has a screen reader say it.
     void setResultText(const QString &text);
+    bool hasHeightForWidth() const override;
     int heightForWidth(int width) const override;
 
 signals:
@@ -48,7 +51,6 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -63,7 +65,7 @@ private:
     QCheckBox *m_matchCase;
     QPushButton *m_previous;
     QPushButton *m_next;
-    QLabel *m_result;
+    ElidedLabel *m_result;
     AnnouncedText *m_resultSpoken;
     QPushButton *m_close;
     bool m_cut = false; // the text in the box was cut to longestText

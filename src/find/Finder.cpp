@@ -44,7 +44,9 @@ void Finder::findNext() { step(true); }
 void Finder::findPrevious() { step(false); }
 
 // Next and Previous open a closed bar, so that the result can be read,
-// and start afresh where there is no match to go on from.
+// and start afresh where there is no match to go on from: none found yet,
+// or the reader has moved away from it (Ctrl+End, a click), so that they
+// go on from where the reader is.
 void Finder::step(bool forward)
 {
     if (!m_bar.isVisible()) {
@@ -54,9 +56,10 @@ void Finder::step(bool forward)
             return;
         }
     }
-    if (m_run.current() < 0) {
-        if (!m_run.seeking())
-            startRun(forward ? m_target.selectionEnd() : m_target.selectionStart(), forward);
+    if (m_run.seeking())
+        return;
+    if (m_run.current() < 0 || !selectsCurrent()) {
+        startRun(forward ? m_target.selectionEnd() : m_target.selectionStart(), forward);
         return;
     }
     if (forward)
@@ -114,6 +117,18 @@ void Finder::textReplaced()
 void Finder::textAppended()
 {
     m_run.textGrew();
+}
+
+void Finder::paneResized()
+{
+    if (m_bar.isVisible() && selectsCurrent())
+        showCurrent();
+}
+
+bool Finder::selectsCurrent() const
+{
+    const qsizetype at = m_run.current();
+    return at >= 0 && m_target.selectionStart() == at && m_target.selectionEnd() == at + m_run.pattern().length();
 }
 
 void Finder::showCurrent()

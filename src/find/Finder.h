@@ -31,6 +31,9 @@ public:
     // The pane got a whole new text, or more at its end.
     void textReplaced();
     void textAppended();
+    // The pane has a new size (the window's, or the bar's height changed):
+    // the current match, while selected, is brought back on screen.
+    void paneResized();
 
     // The matches touching the bytes [from, to), as [start, end) in order,
     // overlapping ones joined (the last one, once it reaches to, not
@@ -44,6 +47,7 @@ private:
     void startRun(qsizetype from, bool forward);
     void step(bool forward);
     void showCurrent();
+    bool selectsCurrent() const;
     void showSearching();
     void showResult(bool final);
     QString resultText() const;

@@ -1,10 +1,12 @@
 #include "AnnouncedText.h"
 
+#include "ReaderEvents.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
-#include <utility>
 
 namespace skyvane {
 
@@ -45,18 +47,20 @@ QAccessibleInterface *createFor(const QString &className, QObject *object)
     return nullptr;
 }
 
-AnnouncedText::Listener listener = &QAccessible::updateAccessibility;
-
 void send(QWidget *widget, QAccessible::Event type)
 {
     QAccessibleEvent event(widget, type);
-    listener(&event);
+    readerEvents::tell(&event);
 }
 
 } // namespace
 
-AnnouncedText::AnnouncedText(QWidget *widget) : QObject(widget), m_widget(widget)
+AnnouncedText::AnnouncedText(QWidget *widget) : QObject(widget), m_widget(widget), m_settle(new QTimer(this))
 {
+    m_settle->setSingleShot(true);
+    m_settle->setTimerType(Qt::PreciseTimer); // texts set one after another are told in that order
+    m_settle->setInterval(settleMilliseconds);
+    connect(m_settle, &QTimer::timeout, this, &AnnouncedText::announce);
     static const bool installed = [] {
         QAccessible::installFactory(createFor);
         return true;
@@ -74,22 +78,27 @@ AnnouncedText *AnnouncedText::of(const QObject *widget)
     return widget->findChild<AnnouncedText *>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-AnnouncedText::Listener AnnouncedText::setListener(Listener newListener)
-{
-    return std::exchange(listener, newListener);
-}
-
 void AnnouncedText::setText(const QString &text)
 {
     if (text == m_text)
         return;
     m_text = text;
+    if (m_widget->isVisible())
+        m_settle->start();
+    else
+        m_settle->stop();
+}
+
+void AnnouncedText::withhold() { m_settle->stop(); }
+
+void AnnouncedText::announce()
+{
     if (!m_widget->isVisible())
         return;
     send(m_widget, QAccessible::NameChanged);
     // A cleared text has nothing to say: a reader would speak an empty
     // notification.
-    if (!text.isEmpty())
+    if (!m_text.isEmpty())
         send(m_widget, QAccessible::ObjectShow);
 }
 

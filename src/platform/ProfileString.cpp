@@ -358,12 +358,23 @@ QString ProfileSection::value(const QString &key, const QString &defaultValue) c
     return QString::fromLatin1(value.left(ProfileValueLimit));
 }
 
+bool ProfileSection::isCut(const QString &key) const
+{
+    const auto found = m_values.constFind(key.toCaseFolded());
+    return found != m_values.constEnd() && unquote(trimBlanks(*found)).size() > ProfileValueLimit;
+}
+
 std::optional<QByteArray> ProfileSection::rawValue(const QString &key) const
 {
     const auto found = m_values.constFind(key.toCaseFolded());
     if (found == m_values.constEnd())
         return std::nullopt;
     return *found;
+}
+
+bool readsBackWhole(const QString &value)
+{
+    return unquote(trimBlanks(oneLine(value))).size() <= ProfileValueLimit;
 }
 
 QString readProfileString(const QString &filePath, const QString &section, const QString &key,
@@ -385,16 +396,22 @@ QString putProfileString(const QString &filePath, const QString &section, const 
     const std::optional<QByteArray> old = oldBytes(filePath, &reason);
     if (!old)
         return reason; // never replace a file that could not be read
-    return replaceWholeFile(filePath, withKeyWritten(*old, section, {key, value}));
+    return replaceWholeFile(filePath, withKeyWritten(*old, section, {key, value}), NewFile::OwnerOnly);
 }
 
 bool writeProfileStrings(const QString &filePath, const QString &section, const QList<ProfileWrite> &writes)
 {
+    return putProfileStrings(filePath, section, writes).isEmpty();
+}
+
+QString putProfileStrings(const QString &filePath, const QString &section, const QList<ProfileWrite> &writes)
+{
     if (writes.isEmpty())
-        return true;
-    const std::optional<QByteArray> old = oldBytes(filePath);
+        return {};
+    QString reason;
+    const std::optional<QByteArray> old = oldBytes(filePath, &reason);
     if (!old)
-        return false;
+        return reason;
     QByteArray bytes;
     if (fitsSectionEdit(section, writes)) {
         SectionEdit edit(*old, section);
@@ -406,7 +423,7 @@ bool writeProfileStrings(const QString &filePath, const QString &section, const 
         for (const ProfileWrite &write : writes)
             bytes = withKeyWritten(bytes, section, write);
     }
-    return replaceWholeFile(filePath, bytes).isEmpty();
+    return replaceWholeFile(filePath, bytes, NewFile::OwnerOnly);
 }
 
 } // namespace skyvane

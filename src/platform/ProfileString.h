@@ -30,6 +30,8 @@ public:
     static ProfileSection fromBytes(const QByteArray &fileBytes, const QString &section);
 
     QString value(const QString &key, const QString &defaultValue) const;
+    // Whether value() gives the key's value cut to ProfileValueLimit.
+    bool isCut(const QString &key) const;
     // The key line's text after "=" exactly as it stands, for a store that
     // reads its own value syntax; nullopt when the key is missing.
     std::optional<QByteArray> rawValue(const QString &key) const;
@@ -46,8 +48,10 @@ private:
 // of the existing key line in place. Every other line is kept byte for
 // byte. A CR or LF in the value is written as a blank, so the value stays
 // on its key line. The file is replaced as a whole (new file renamed over
-// the old), so a failed write leaves the old file intact. Returns false
-// when the file could not be read or written.
+// the old), so a failed write leaves the old file intact. An INI file may
+// hold a password (in a link, say): one made anew is readable by its owner
+// only; an existing one keeps its mode. Returns false when the file could
+// not be read or written.
 bool writeProfileString(const QString &filePath, const QString &section, const QString &key,
                         const QString &value);
 // The same, answering an empty text on success or why the file could not
@@ -68,8 +72,14 @@ struct ProfileWrite {
 // where writes one by one take their product. No writes: the file is left
 // alone. Returns false when the file could not be read or written.
 bool writeProfileStrings(const QString &filePath, const QString &section, const QList<ProfileWrite> &writes);
+// The same, answering an empty text on success or why the file could not
+// be read or written.
+QString putProfileStrings(const QString &filePath, const QString &section, const QList<ProfileWrite> &writes);
 
 // The longest value that reading returns.
 inline constexpr qsizetype ProfileValueLimit = 1023;
+
+// Whether a value written now reads back whole, not cut to ProfileValueLimit.
+bool readsBackWhole(const QString &value);
 
 } // namespace skyvane

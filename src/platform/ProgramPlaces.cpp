@@ -20,7 +20,8 @@ QString userFolder(QStandardPaths::StandardLocation location)
 }
 
 // Whole or not at all: a copy cut short leaves no file, so the next start
-// tries again.
+// tries again. The user's own copy is readable by the user only, as every
+// INI file the program makes.
 bool copyWhole(const QString &from, const QString &to)
 {
     QFile source(from);
@@ -29,7 +30,7 @@ bool copyWhole(const QString &from, const QString &to)
     const QByteArray bytes = source.readAll();
     if (source.error() != QFileDevice::NoError)
         return false;
-    return replaceWholeFile(to, bytes).isEmpty();
+    return replaceWholeFile(to, bytes, NewFile::OwnerOnly).isEmpty();
 }
 
 } // namespace

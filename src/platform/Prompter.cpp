@@ -5,24 +5,86 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QStyle>
 #include <algorithm>
 #include <QMessageBox>
 
 namespace skyvane {
+
+namespace {
+
+// The theme's name for a box's icon, and the style's own.
+struct ThemeIcon {
+    const char *name;
+    QStyle::StandardPixmap style;
+};
+
+ThemeIcon themeIconOf(QMessageBox::Icon icon)
+{
+    switch (icon) {
+    case QMessageBox::Critical:
+        return {"dialog-error", QStyle::SP_MessageBoxCritical};
+    case QMessageBox::Warning:
+        return {"dialog-warning", QStyle::SP_MessageBoxWarning};
+    case QMessageBox::Question:
+        return {"dialog-question", QStyle::SP_MessageBoxQuestion};
+    case QMessageBox::Information:
+    case QMessageBox::NoIcon:
+        break;
+    }
+    return {"dialog-information", QStyle::SP_MessageBoxInformation};
+}
+
+// The icon at a side of about `side` on a screen of that pixel ratio, drawn
+// pixel for pixel: a theme that has no image as large as the screen asks
+// for (Adwaita's go up to 48) gives its largest that fits, shown smaller
+// rather than blown up, down to half the side. Where it has none that
+// large, the icon is drawn as Qt draws it.
+QPixmap sharpIcon(const QIcon &art, int side, qreal ratio)
+{
+    const qreal wanted = side * ratio;
+    int best = 0;
+    for (const QSize &size : art.availableSizes())
+        if (size.width() <= wanted && size.width() >= wanted / 2 && size.width() > best)
+            best = size.width();
+    if (best == 0)
+        return art.pixmap(QSize(side, side), ratio);
+    QPixmap pixels = art.pixmap(QSize(best, best));
+    pixels.setDevicePixelRatio(ratio);
+    return pixels;
+}
+
+} // namespace
 
 void QtPrompter::message(QWidget *parent, Kind kind, const QString &title, const QString &text)
 {
     const auto icon = kind == Kind::Critical      ? QMessageBox::Critical
                       : kind == Kind::Information ? QMessageBox::Information
                                                   : QMessageBox::NoIcon;
-    QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
-    box.exec();
+    makeMessageBox(parent, icon, title, text, QMessageBox::Ok)->exec();
 }
 
 bool QtPrompter::question(QWidget *parent, const QString &title, const QString &text)
 {
-    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
-           == QMessageBox::Yes;
+    const std::unique_ptr<QMessageBox> box =
+        makeMessageBox(parent, QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No);
+    box->setDefaultButton(QMessageBox::Yes);
+    return box->exec() == QMessageBox::Yes;
+}
+
+std::unique_ptr<QMessageBox> makeMessageBox(QWidget *parent, QMessageBox::Icon icon, const QString &title,
+                                            const QString &text, QMessageBox::StandardButtons buttons)
+{
+    auto box = std::make_unique<QMessageBox>(icon, title, text, buttons, parent);
+    if (icon == QMessageBox::NoIcon)
+        return box;
+    const ThemeIcon themed = themeIconOf(icon);
+    QIcon art = QIcon::fromTheme(QLatin1String(themed.name));
+    if (art.isNull())
+        art = box->style()->standardIcon(themed.style, nullptr, box.get());
+    const int side = box->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, box.get());
+    box->setIconPixmap(sharpIcon(art, side, box->devicePixelRatioF()));
+    return box;
 }
 
 std::optional<QString> QtPrompter::input(QWidget *parent, const QString &title, const QString &prompt,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMessageBox>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -31,6 +32,12 @@ public:
         return input(parent, title, prompt, answer);
     }
 };
+
+// A message box with the given buttons. Its icon is the desktop theme's
+// (the style's own where the theme has none), drawn at the screen's pixel
+// ratio from an image of the theme, so that it is sharp on a scaled screen.
+std::unique_ptr<QMessageBox> makeMessageBox(QWidget *parent, QMessageBox::Icon icon, const QString &title,
+                                            const QString &text, QMessageBox::StandardButtons buttons);
 
 // The input box as shown: the prompt wraps, and the box keeps within the
 // screen's available area whatever the font.

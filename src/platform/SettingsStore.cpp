@@ -71,12 +71,16 @@ QString SettingsStore::read(const QString &section, const QString &key, const QS
 
 void SettingsStore::write(const QString &section, const QString &key, const QString &value)
 {
-    contents(); // a store that could not be read is never rewritten
+    // A store that could not be read is never rewritten.
+    const QString sectionName = QString::fromLatin1(settingstext::name(section));
+    const QString keyName = QString::fromLatin1(settingstext::name(key));
+    const std::optional<QByteArray> old = ProfileSection::fromBytes(contents(), sectionName).rawValue(keyName);
+    // A comment written by hand after the value stays behind the new one.
+    const QByteArray comment = old ? settingstext::trailingComment(*old) : QByteArray();
     QDir().mkpath(QFileInfo(m_file).absolutePath());
     // The profile-string writer passes 8-bit text through byte for byte.
-    const QString problem = putProfileString(m_file, QString::fromLatin1(settingstext::name(section)),
-                                             QString::fromLatin1(settingstext::name(key)),
-                                             QString::fromLatin1(settingstext::value(value)));
+    const QString problem = putProfileString(m_file, sectionName, keyName,
+                                             QString::fromLatin1(settingstext::value(value) + comment));
     if (!problem.isEmpty())
         fail(QStringLiteral("cannot write the settings file %1: %2").arg(m_file, problem));
 }

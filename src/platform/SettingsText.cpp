@@ -225,4 +225,14 @@ QString readValue(QByteArrayView raw)
     return all.size() == 1 ? untyped(all.first()) : QString();
 }
 
+QByteArray trailingComment(QByteArrayView raw)
+{
+    qsizetype start = withoutComment(raw).size();
+    if (start == raw.size())
+        return {};
+    while (start > 0 && (raw.at(start - 1) == ' ' || raw.at(start - 1) == '\t'))
+        --start;
+    return raw.sliced(start).toByteArray();
+}
+
 } // namespace skyvane::settingstext

@@ -26,4 +26,8 @@ QByteArray value(const QString &text);
 // writes, reads as an empty text, as it always did.
 QString readValue(QByteArrayView raw);
 
+// The "; comment" after a value as written in the file, with the blanks
+// before it (" ; my state"), or nothing: what a rewrite of the value keeps.
+QByteArray trailingComment(QByteArrayView raw);
+
 } // namespace skyvane::settingstext

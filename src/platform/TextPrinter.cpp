@@ -1,5 +1,6 @@
 #include "TextPrinter.h"
 
+#include "platform/ModuleProblem.h"
 #include "platform/print/PrintEntry.h"
 
 namespace skyvane {
@@ -14,10 +15,11 @@ SystemPrinter::SystemPrinter(const QString &modulePath, const QFont &font) : m_m
 QString SystemPrinter::print(const QByteArray &text)
 {
     if (!m_module.isLoaded() && !m_module.load())
-        return QStringLiteral("Print support is missing: ") + m_module.errorString();
+        return moduleLoadProblem(QStringLiteral("Print support"), m_module.fileName(),
+                                 QStringLiteral("libqt6printsupport6"));
     const auto printText = reinterpret_cast<PrintTextFunction>(m_module.resolve(printEntryName));
     if (!printText)
-        return QStringLiteral("Print support is damaged: ") + m_module.errorString();
+        return moduleDamagedProblem(QStringLiteral("Print support"));
     return printText(text, m_font);
 }
 

@@ -35,11 +35,11 @@ bool writeAll(int fd, QByteArrayView bytes)
 }
 
 // A new file beside the target, created exclusively and never through a link.
-int createBeside(const QByteArray &folder, const QByteArray &name, QByteArray &tempPath)
+int createBeside(const QByteArray &folder, const QByteArray &name, mode_t mode, QByteArray &tempPath)
 {
     for (int attempt = 0; attempt < 16; ++attempt) {
         tempPath = folder + "/." + name + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
-        const int fd = ::open(tempPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const int fd = ::open(tempPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -48,7 +48,7 @@ int createBeside(const QByteArray &folder, const QByteArray &name, QByteArray &t
 
 } // namespace
 
-QString replaceWholeFile(const QString &path, std::initializer_list<QByteArrayView> pieces)
+QString replaceWholeFile(const QString &path, std::initializer_list<QByteArrayView> pieces, NewFile newFile)
 {
     const QFileInfo info(path);
     const QByteArray target = QFile::encodeName(info.absoluteFilePath());
@@ -60,8 +60,10 @@ QString replaceWholeFile(const QString &path, std::initializer_list<QByteArrayVi
     if (hadFile && S_ISDIR(old.st_mode))
         return systemReason(EISDIR);
 
+    // A file for its owner only is never readable by others, not even
+    // while it is being written.
     QByteArray tempPath;
-    const int fd = createBeside(folder, name, tempPath);
+    const int fd = createBeside(folder, name, newFile == NewFile::OwnerOnly ? 0600 : 0666, tempPath);
     if (fd < 0)
         return systemReason(errno);
 

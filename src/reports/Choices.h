@@ -12,6 +12,8 @@ struct CustomChoice {
     // The title of the current entry; empty when the current entry number
     // lies beyond the loaded list.
     std::optional<QString> title;
+    // The file holds more of the link than reading gave: it is not sent.
+    bool linkCut = false;
 };
 
 // The main window's choices, read by the request builder. The window

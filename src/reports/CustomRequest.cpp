@@ -14,6 +14,7 @@ constexpr int httpImage = 4;
 
 const char linkNotOneLine[] = "Custom Link holds a line break or NUL and cannot be sent!";
 const char linkNotAnAddress[] = "Custom Link is not a valid URL and cannot be sent!";
+const char linkCut[] = "Custom Link is longer than 1023 characters and cannot be sent!";
 
 bool isGopher(int linkType)
 {
@@ -136,6 +137,11 @@ void customRequestStep(const Choices &choices, Request &request)
     }
     if (holdsLineBreak(custom.link)) {
         refuse(request, QString::fromLatin1(linkNotOneLine));
+        return;
+    }
+    // Only the start of it was read: an address nobody gave.
+    if (custom.linkCut) {
+        refuse(request, QString::fromLatin1(linkCut));
         return;
     }
     const CustomLink parsed = ParseCustomLink(custom.link, custom.linkType);

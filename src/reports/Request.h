@@ -15,15 +15,19 @@ struct Endpoint {
     bool operator==(const Endpoint &) const = default;
 };
 
+// A box of the window whose text a refusal is about.
+enum class ChoiceBox { HurricaneName, StormYear, State, City };
+
 // What the request builder decides for one Get Report. The window applies
 // it: header line into the pane, status text, flags, output file, then the
 // transfer connects to the endpoint and sends the request text and LF.
 struct Request {
     // Refused: nothing is sent, no flag set, no file opened. The window shows
     // refusal in the status bar and a critical box, and puts the focus in
-    // the hurricane name box.
+    // the box it is about.
     bool refused = false;
     QString refusal;
+    ChoiceBox refusedBox = ChoiceBox::HurricaneName;
 
     QString headerLine; // the pane's whole text is this + CR LF
     QString statusText;

@@ -13,6 +13,9 @@ using catalogue::TrackingKind;
 const char mustEnterName[] = "Must Enter Hurricane Name!";
 const char nameNotAFile[] = "Hurricane Name cannot be used as a file name!";
 const char nameNotLatin1[] = "Hurricane Name can hold only Latin-1 characters!";
+const char yearNotLatin1[] = "Storm Year can hold only Latin-1 characters!";
+const char stateNotLatin1[] = "State can hold only Latin-1 characters!";
+const char cityNotLatin1[] = "City can hold only Latin-1 characters!";
 const char noTrackServer[] = "Track-Data needs a track server: set one in Options > Servers";
 constexpr qsizetype stormFileStemLength = 8;
 
@@ -36,11 +39,12 @@ private:
     const Choices &m_window;
 };
 
-void refuse(Request &request, const char *reason)
+void refuse(Request &request, const char *reason, ChoiceBox box = ChoiceBox::HurricaneName)
 {
     request.refused = true;
     request.refusal = QString::fromLatin1(reason);
     request.statusText = request.refusal;
+    request.refusedBox = box;
 }
 
 // Capitals for the track server's path, one character for one, so the text
@@ -70,6 +74,15 @@ void weatherReport(const Choices &choices, Request &request)
     const QString report = choices.reportText(1);
     const QString state = choices.state();
     const QString city = choices.city();
+    // The request is 8-bit: a text it cannot carry is not sent.
+    if (!isLatin1(state)) {
+        refuse(request, stateNotLatin1, ChoiceBox::State);
+        return;
+    }
+    if (!isLatin1(city)) {
+        refuse(request, cityNotLatin1, ChoiceBox::City);
+        return;
+    }
     // A report text ending in a blank (every listed one does) names the city.
     const QString cityPart = report.endsWith(QLatin1Char(' '))
         ? QLatin1Char('(') + city + QLatin1Char(')')
@@ -123,6 +136,11 @@ void trackingReport(const Choices &choices, const QString &rawName, const Server
         return;
     }
     const QString year = choices.stormYear();
+    if (!isLatin1(year)) {
+        request.headerLine = kindText;
+        refuse(request, yearNotLatin1, ChoiceBox::StormYear);
+        return;
+    }
     if (*kind == TrackingKind::TrackDataForStorm) {
         const QString stem = name.left(stormFileStemLength);
         if (!isSafeFileStem(rawName.left(stormFileStemLength))) {

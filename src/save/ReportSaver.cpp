@@ -45,10 +45,13 @@ QString ReportSaver::defaultFileName(const QByteArray &text)
     return QString::fromLatin1(name) + QStringLiteral(".txt");
 }
 
+// The desktop names a documents folder even where there is none (a fresh
+// account, a server); a file dialog given a missing folder would open in the
+// current one, the program's own.
 QString ReportSaver::defaultFolder()
 {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return documents.isEmpty() ? QDir::homePath() : documents;
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
 void ReportSaver::save(QWidget *parent, const QList<QByteArray> &pieces)

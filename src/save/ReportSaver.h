@@ -33,6 +33,7 @@ public:
     // end): no "/", no control bytes, not hidden, not "." or "..", at most
     // a hundred characters, ending in ".txt"; "Report.txt" when nothing is left.
     static QString defaultFileName(const QByteArray &text);
+    // The user's documents folder, or the home folder where there is none.
     static QString defaultFolder();
 
 private:

@@ -115,7 +115,7 @@ bool ReportTransfer::applyRequest(const Request &request)
     if (request.refused) {
         m_view.setStatusText(request.refusal);
         m_view.showCritical(request.refusal);
-        m_view.focusHurricaneName();
+        m_view.focusChoice(request.refusedBox);
         m_phase = Phase::Idle;
         m_view.setBusy(false);
         emit requestEnded();

@@ -83,10 +83,21 @@ bool TrackConversion::step(qsizetype byteBudget)
     return m_from == 0;
 }
 
+namespace {
+
+// A file name in the converter's folder that starts with "-" would read as
+// an option to most programs; "./" keeps it the same file.
+QString asFileArgument(const QString &fileName)
+{
+    return fileName.startsWith(QLatin1Char('-')) ? QStringLiteral("./") + fileName : fileName;
+}
+
+} // namespace
+
 QStringList converterArguments(const QString &fileName, const QString &stormName,
                                const QString &stormYearText)
 {
-    return {fileName, stormName.left(8) + QStringLiteral(".'") + stormYearText};
+    return {asFileArgument(fileName), asFileArgument(stormName.left(8) + QStringLiteral(".'") + stormYearText)};
 }
 
 bool isAutoViewer(const QString &viewerProgram)

@@ -41,7 +41,8 @@ private:
 
 // The converter's two arguments, each passed on as one literal argument:
 // the track file name, and the first 8 characters of the storm name + ".'"
-// + the storm year ("Fran.dat", "Fran.'96").
+// + the storm year ("Fran.dat", "Fran.'96"); a name that starts with "-"
+// is given as "./-rf.dat", so that it never reads as an option.
 QStringList converterArguments(const QString &fileName, const QString &stormName,
                                const QString &stormYearText);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/Request.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -29,7 +31,8 @@ public:
     // Caret after the first character, nothing selected: the pane shows
     // the top of the reply.
     virtual void placeCaretAfterFirstCharacter() = 0;
-    virtual void focusHurricaneName() = 0;
+    // After a refusal: the box whose text was refused.
+    virtual void focusChoice(ChoiceBox box) = 0;
 
     // The bytes received so far by the running request; nullopt when no
     // request is running (the panel then shows nothing).

@@ -1,5 +1,7 @@
 #include "ModuleWebFetch.h"
 
+#include "platform/ModuleProblem.h"
+
 #include <utility>
 
 namespace skyvane {
@@ -9,7 +11,7 @@ QString ModuleWebFetch::moduleFileName()
     return QStringLiteral("skyvane-web.so");
 }
 
-ModuleWebFetch::ModuleWebFetch(const QString &modulePath, QObject *parent) : WebFetch(parent), m_module(modulePath) {}
+ModuleWebFetch::ModuleWebFetch(const QString &modulePath, QObject *parent) : WebFetch(parent), m_modulePath(modulePath) {}
 
 // The module stays loaded: Qt Network keeps state of its own for the life
 // of the process.
@@ -46,15 +48,19 @@ void ModuleWebFetch::cancel()
 
 void ModuleWebFetch::load()
 {
+    // A QLibrary answers every load() after its first with that first
+    // answer; naming the file again makes it try anew.
+    m_module.setFileName(m_modulePath);
     m_loading.reset(QThread::create([this] {
         if (!m_module.load()) {
-            m_loadProblem = QStringLiteral("web support is missing: ") + m_module.errorString();
+            m_loadProblem = moduleLoadProblem(QStringLiteral("web support"), m_module.fileName(),
+                                              QStringLiteral("libqt6network6"));
             return;
         }
         const auto prepare = reinterpret_cast<web::Prepare>(m_module.resolve(web::prepareEntry));
         m_create = reinterpret_cast<web::CreateSession>(m_module.resolve(web::createSessionEntry));
         if (!prepare || !m_create) {
-            m_loadProblem = QStringLiteral("web support is damaged: ") + m_module.errorString();
+            m_loadProblem = moduleDamagedProblem(QStringLiteral("web support"));
             return;
         }
         prepare();
@@ -63,10 +69,16 @@ void ModuleWebFetch::load()
     m_loading->start();
 }
 
+// A load that failed ends the fetch waiting for it; the next start() tries
+// again, so a module put in place meanwhile is found.
 void ModuleWebFetch::onLoaded()
 {
-    if (m_loadProblem.isEmpty())
+    m_loading->wait(); // finished() comes just before the thread has ended
+    const QString problem = std::exchange(m_loadProblem, {});
+    if (problem.isEmpty())
         m_session.reset(m_create(*this, QByteArrayLiteral("Skyvane/" SKYVANE_VERSION)));
+    else
+        m_loading.reset();
     if (!m_waiting.isValid())
         return;
     const QUrl url = std::exchange(m_waiting, {});
@@ -74,7 +86,7 @@ void ModuleWebFetch::onLoaded()
     if (m_session)
         m_session->start(url, accept);
     else
-        emit finished(QStringLiteral("Connect Error: ") + m_loadProblem);
+        emit finished(QStringLiteral("Connect Error: ") + problem);
 }
 
 void ModuleWebFetch::received(const QByteArray &bytes)

@@ -31,6 +31,7 @@ private:
     void received(const QByteArray &bytes) override;
     void ended(const QString &problem) override;
 
+    QString m_modulePath;
     QLibrary m_module;
     std::unique_ptr<QThread> m_loading;
     QString m_loadProblem; // written by m_loading

@@ -14,8 +14,8 @@ namespace skyvane {
 //   (no transfer or content coding left), only for a 2xx reply.
 // - finished: the fetch is over; problem is empty when the whole body has
 //   arrived, else the status text that says why not ("TLS Error: ...",
-//   "HTTP Error: 404 Not Found", "Connect Error: ..."). An error answered
-//   as application/problem+json adds its title and detail.
+//   "HTTP Error: 404 Not Found at https://host/path", "Connect Error: ...").
+//   An error answered as application/problem+json adds its title and detail.
 // After cancel(), or a new start(), nothing more comes of the earlier fetch.
 class WebFetch : public QObject {
     Q_OBJECT

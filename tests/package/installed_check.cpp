@@ -8,12 +8,13 @@
 // in the user's INI file.
 //
 // Environment: SKYVANE_ROOT (the unpacked root), SKYVANE_GOPHER and
-// SKYVANE_HTTP (host:port of the test servers), HOME (the user's home).
+// SKYVANE_HTTP (host:port of the test servers), SKYVANE_RADAR (a copy of the
+// radar image the Gopher server serves, readable by this user, who may not
+// read the source tree), HOME (the user's home).
 
 #include "Fakes.h"
 #include "Files.h"
 #include "ScriptedPrompter.h"
-#include "TestServers.h"
 #include "app/MainWindow.h"
 #include "custom/AddEditUrlDialog.h"
 #include "custom/CustomReportsDialog.h"
@@ -148,7 +149,9 @@ private slots:
         QCOMPARE(window->customReport().linkType, 2);
         getReport();
         const QString gif = dataFolder + QStringLiteral("/Custom.gif");
-        QCOMPARE(readBytes(gif), TestServers::fixture(QStringLiteral("gopher/maps/radar")) + "\r\n");
+        const QByteArray radar = readBytes(qEnvironmentVariable("SKYVANE_RADAR"));
+        QVERIFY2(radar.startsWith("GIF89a"), radar.constData()); // read, not "<missing>"
+        QCOMPARE(readBytes(gif), radar + "\r\n");
         QTRY_COMPARE_WITH_TIMEOUT(record(home + QStringLiteral("/viewer.log")), (QStringList{dataFolder, gif}), 20000);
         QCOMPARE(prompter.texts(ScriptedPrompter::Box::Critical), QStringList());
     }

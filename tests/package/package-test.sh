@@ -8,9 +8,9 @@
 #
 # 1. The package holds the program, the desktop entry, the icon, the
 #    metainfo, the manual page, the copyright file and the changelog; it
-#    depends on the Qt libraries linked and recommends xdg-utils; entry and
-#    metainfo pass their validators, and lintian finds no error and no
-#    warning in the package.
+#    depends on the Qt libraries linked and the window's fonts and
+#    recommends xdg-utils; entry and metainfo pass their validators, and
+#    lintian finds no error and no warning in the package.
 # 2. The installed skyvane itself, started offscreen, copies the read-only
 #    skyvane.ini beside it to ~/.config/Skyvane and makes ~/.local/share/Skyvane
 #    its current directory.
@@ -58,6 +58,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 [[ $depends == *libqt6widgets6* && $depends == *libqt6printsupport6* && $depends == *libqt6network6* ]] \
     || fail "Depends lacks the Qt libraries"
+[[ $depends == *fonts-liberation* ]] || fail "Depends lacks the window's fonts"
 [[ $(dpkg-deb -f "$deb" Recommends) == *xdg-utils* ]] || fail "xdg-utils is not recommended"
 dpkg-deb -x "$deb" "$root"
 id=org.skyvane.skyvane
@@ -98,6 +99,9 @@ seed=$(printf '[skyvane]\r\nTitle1=Radar\r\nLink1=%s/Imaps/radar\r\nLinkType1= 2
 printf '%s' "$seed" >"$root/usr/bin/skyvane.ini"
 cp "$check" "$work/installed_check"
 chmod 755 "$work/installed_check"
+# What the check compares with, copied to where that user may read it: the
+# source tree may be in a folder only its owner can enter.
+install -m 644 "$here/../fixtures/gopher/maps/radar" "$work/radar"
 home=$work/home
 mkdir -p "$home"
 
@@ -112,7 +116,7 @@ else
 fi
 # A plain command line, so that in the background $! is the program itself.
 run=(env -i HOME="$home" PATH=/usr/bin:/bin QT_QPA_PLATFORM=offscreen
-     SKYVANE_ROOT="$root" SKYVANE_GOPHER="$gopher" SKYVANE_HTTP="$http" "${as_user[@]}")
+     SKYVANE_ROOT="$root" SKYVANE_GOPHER="$gopher" SKYVANE_HTTP="$http" SKYVANE_RADAR="$work/radar" "${as_user[@]}")
 "${as_user[@]}" test -w "$root/usr/bin" && fail "the program's folder is writable for the user"
 
 step "starting the installed program as uid ${uid:-$(id -u)}"

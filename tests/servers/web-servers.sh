@@ -26,6 +26,11 @@
 #   /hop/<n>             a chain of n+1 redirects, ending at /0/Severe/Tornado_Warnings
 #   /chunked/<file>      the file sent chunked (no length known up front)
 #   /bench/              files put there by a benchmark, sent as stored
+#   /gzipped/<file>      /bench/<file> sent as stored, said to be gzip-compressed
+#   /status/304          304 Not Modified, no body
+#   /status/302          302 with an empty Location
+#   /status/300          300 with a body and no Location
+#   /status/404-problem  404 answered as problem+json, gzip-compressed when asked
 # Text is sent gzip-compressed to a client that asks for it.
 #
 # Exit status 3 means a needed program is missing (the tests skip then).
@@ -80,6 +85,15 @@ write_nginx_conf() {
             sub_filter 'no such text' '';
         }
         location /bench/ { gzip off; }
+        location /gzipped/ { alias $state/web-root/bench/; gzip off; add_header Content-Encoding gzip; }
+        location = /status/304 { return 304; }
+        location = /status/302 { return 302; }
+        location = /status/300 { return 300 pick; }
+        location = /status/404-problem {
+            gzip_types application/problem+json;
+            default_type application/problem+json;
+            return 404 '{\"title\": \"No Such Report\", \"detail\": \"Nothing is filed under this name.\"}';
+        }
         $hop_locations"
     cat >"$state/nginx/nginx.conf" <<EOF
 $(nginx_preamble "$state" 256)

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QString>
 
+#include "Capability.h"
 #include "LimitedChild.h"
 
 #include <csignal>
@@ -29,7 +30,7 @@ inline bool withFileSizeLimit(rlim_t limit, const std::function<bool()> &work)
 // A small tmpfs mounted on a folder for the life of this object, then filled
 // to the last byte by fill(): writes beyond fail with ENOSPC, the real "No
 // space left on device". Mounting needs root; mounted() says whether it
-// worked.
+// worked (SKYVANE_REQUIRE_CAPABILITY skips or fails a test without it).
 class FullDisk {
 public:
     explicit FullDisk(const QString &folder) : m_folder(folder)

@@ -1,22 +1,24 @@
 #pragma once
 
-#include "platform/AnnouncedText.h"
+#include "platform/ReaderEvents.h"
 
 #include <QAccessible>
 #include <QList>
 #include <QObject>
+#include <QStringList>
 
 namespace skyvane::test {
 
-// Catches the accessibility events announced texts send a screen reader, for
-// as long as it lives (one at a time). They are caught before Qt, which drops
-// every event while no reader listens (always on the offscreen platform).
+// Catches the accessibility events the program tells a screen reader
+// (readerEvents::tell), for as long as it lives (one at a time). They are
+// caught before Qt, which drops every event while no reader listens (always
+// on the offscreen platform).
 class HeardEvents {
 public:
-    HeardEvents() : m_previous(AnnouncedText::setListener(&HeardEvents::hear)) { s_current = this; }
+    HeardEvents() : m_previous(readerEvents::setListener(&HeardEvents::hear)) { s_current = this; }
     ~HeardEvents()
     {
-        AnnouncedText::setListener(m_previous);
+        readerEvents::setListener(m_previous);
         s_current = nullptr;
     }
     HeardEvents(const HeardEvents &) = delete;
@@ -31,17 +33,32 @@ public:
                 kinds.append(heard.type);
         return kinds;
     }
+    // What a reader would say for each time the object was shown to it (its
+    // accessible name as each ObjectShow was sent), in order.
+    QStringList shown(const QObject *object) const
+    {
+        QStringList names;
+        for (const Heard &heard : m_heard)
+            if (heard.object == object && heard.type == QAccessible::ObjectShow)
+                names.append(heard.name);
+        return names;
+    }
     void clear() { m_heard.clear(); }
 
 private:
     struct Heard {
         const QObject *object;
         QAccessible::Event type;
+        QString name;
     };
-    static void hear(QAccessibleEvent *event) { s_current->m_heard.append({event->object(), event->type()}); }
+    static void hear(QAccessibleEvent *event)
+    {
+        QAccessibleInterface *face = event->accessibleInterface();
+        s_current->m_heard.append({event->object(), event->type(), face ? face->text(QAccessible::Name) : QString()});
+    }
 
     static inline HeardEvents *s_current = nullptr;
-    AnnouncedText::Listener m_previous;
+    readerEvents::Listener m_previous;
     QList<Heard> m_heard;
 };
 

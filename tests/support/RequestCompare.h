@@ -21,6 +21,7 @@ inline void compareRequests(const Request &actual, const Request &expected)
 {
     QCOMPARE(actual.refused, expected.refused);
     QCOMPARE(actual.refusal, expected.refusal);
+    QCOMPARE(actual.refusedBox, expected.refusedBox);
     QCOMPARE(actual.headerLine, expected.headerLine);
     QCOMPARE(actual.statusText, expected.statusText);
     QCOMPARE(actual.trackText, expected.trackText);

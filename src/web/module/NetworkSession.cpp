@@ -1,6 +1,8 @@
 #include "NetworkSession.h"
 
+#include "Inflater.h"
 #include "ProblemAnswer.h"
+#include "ProxySetting.h"
 #include "WebProblems.h"
 
 #include <QNetworkProxyFactory>
@@ -30,10 +32,40 @@ QString reasonOf(const QNetworkReply *reply)
     return reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
 }
 
+// The Content-Encoding of a reply, as the request asked for it.
+enum class Coding { Identity, Compressed, Other };
+
+Coding codingOf(const QNetworkReply *reply)
+{
+    const QByteArray coding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+    if (coding.isEmpty() || coding == "identity")
+        return Coding::Identity;
+    if (coding == "gzip" || coding == "x-gzip" || coding == "deflate")
+        return Coding::Compressed;
+    return Coding::Other;
+}
+
+// The kept body of a problem answer, decoded when it came compressed: no
+// more than the kept limit, so the decoding is short whatever it holds.
+QByteArray problemBodyOf(const QByteArray &kept, const QNetworkReply *reply)
+{
+    if (codingOf(reply) != Coding::Compressed)
+        return kept;
+    Inflater inflater;
+    inflater.append(kept);
+    return inflater.decode(problemBodyLimit).bytes;
+}
+
 } // namespace
 
 NetworkSession::NetworkSession(Receiver &receiver, const QByteArray &userAgent, const QSslConfiguration &tls)
-    : m_receiver(receiver), m_userAgent(userAgent), m_tls(tls)
+    : m_receiver(receiver)
+    , m_userAgent(userAgent)
+    , m_tls(tls)
+    , m_compressed([this](const QByteArray &slice) { m_receiver.received(slice); },
+                   [this](const QString &problem) {
+                       finish(problem.isEmpty() ? QString() : QStringLiteral("Connect Error: ") + problem);
+                   })
 {
     // On Linux this reads the desktop's settings and http_proxy, https_proxy
     // and no_proxy.
@@ -89,12 +121,13 @@ QNetworkRequest NetworkSession::requestFor(const QUrl &url, const QByteArray &ac
     request.setHeader(QNetworkRequest::UserAgentHeader, m_userAgent);
     if (!accept.isEmpty())
         request.setRawHeader("Accept", accept);
+    // Asking for the codings ourselves keeps Qt from decoding the body,
+    // which it does on the event thread, all it has at once, and twice over:
+    // a small body that inflates to gigabytes would hold the window up.
+    request.setRawHeader("Accept-Encoding", "gzip, deflate");
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(maxRedirects);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, true);
-    // Qt stops a body that inflates more than 40-fold past 10 MB; plain
-    // report text does that. The transfer's own reply limit bounds it.
-    request.setDecompressedSafetyCheckThreshold(-1);
     // Also for http: a redirect to https keeps the first request's settings.
     request.setSslConfiguration(m_tls);
     return request;
@@ -102,7 +135,11 @@ QNetworkRequest NetworkSession::requestFor(const QUrl &url, const QByteArray &ac
 
 void NetworkSession::onReadyRead()
 {
-    if (statusAccepted() && !m_sliceQueued)
+    if (!statusAccepted() || !codingKnown())
+        return;
+    if (m_bodyCoding == BodyCoding::Compressed)
+        m_compressed.moreArrived();
+    else if (!m_sliceQueued)
         passOnSlice();
 }
 
@@ -113,11 +150,42 @@ void NetworkSession::onFinished()
         finish(problemOf(m_reply));
         return;
     }
-    if (!statusAccepted())
+    // Qt has followed every redirect it could: a 3xx left (304 Not Modified,
+    // one without a usable Location) ends the fetch like any other status.
+    if (const int status = statusOf(m_reply); status >= 300 && status < 400) {
+        finish(httpProblem(status, reasonOf(m_reply), m_reply->url()));
+        return;
+    }
+    if (!statusAccepted() || !codingKnown())
         return;
     m_replyDone = true;
-    if (!m_sliceQueued)
+    if (m_bodyCoding == BodyCoding::Compressed)
+        m_compressed.replyEnded();
+    else if (!m_sliceQueued)
         passOnSlice();
+}
+
+// The body's coding, read once the reply that is not redirected has its
+// headers. The transfer's reply limit bounds the decoded bytes as they
+// come. False when the body cannot be decoded and the fetch has ended.
+bool NetworkSession::codingKnown()
+{
+    if (m_bodyCoding != BodyCoding::Unknown)
+        return true;
+    switch (codingOf(m_reply)) {
+    case Coding::Identity:
+        m_bodyCoding = BodyCoding::Identity;
+        return true;
+    case Coding::Compressed:
+        m_bodyCoding = BodyCoding::Compressed;
+        m_compressed.start(m_reply);
+        return true;
+    case Coding::Other:
+        break;
+    }
+    finish(QStringLiteral("Connect Error: the reply is compressed as \"%1\", which cannot be decoded")
+               .arg(QString::fromLatin1(m_reply->rawHeader("Content-Encoding").trimmed())));
+    return false;
 }
 
 // One slice now, the next on the next turn; the end is told once the last
@@ -156,7 +224,7 @@ bool NetworkSession::statusAccepted()
         return false;
     }
     if (!keepProblemBody())
-        finish(httpProblem(status, reasonOf(m_reply)));
+        finish(httpProblem(status, reasonOf(m_reply), m_reply->url()));
     return false;
 }
 
@@ -190,9 +258,14 @@ QString NetworkSession::problemOf(QNetworkReply *reply) const
     }
     if (status != 0 && (status < 200 || status >= 300)) {
         const QString reason = reasonOf(reply).isEmpty() ? standardReason(status) : reasonOf(reply);
-        const QString details = problemDetails(m_problemBody, reason);
-        return httpProblem(status, reasonOf(reply)) + (details.isEmpty() ? QString() : QStringLiteral(": ") + details);
+        const QString details = problemDetails(problemBodyOf(m_problemBody, reply), reason);
+        return httpProblem(status, reasonOf(reply), reply->url())
+               + (details.isEmpty() ? QString() : QStringLiteral(": ") + details);
     }
+    // A proxy setting that names no proxy is the cause, not what Qt tried
+    // without it.
+    if (const QString proxy = unusableProxy(reply->url()); !proxy.isEmpty())
+        return QStringLiteral("Connect Error: ") + proxy;
     return QStringLiteral("Connect Error: ") + reply->errorString();
 }
 
@@ -200,6 +273,8 @@ QString NetworkSession::problemOf(QNetworkReply *reply) const
 void NetworkSession::dropReply()
 {
     m_sslErrors.clear();
+    m_compressed.stop();
+    m_bodyCoding = BodyCoding::Unknown;
     m_problemBody.clear();
     m_replyDone = false;
     m_sliceQueued = false;

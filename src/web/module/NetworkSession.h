@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CompressedBody.h"
 #include "web/WebEntry.h"
 
 #include <QList>
@@ -14,7 +15,7 @@ class QNetworkRequest;
 namespace skyvane::web {
 
 // One fetch at a time over Qt Network, as a browser fetches: HTTP/1.1 or
-// HTTP/2, compressed bodies decoded, redirects followed (never from https to
+// HTTP/2, compressed bodies decoded (off the event thread), redirects followed (never from https to
 // http, at most maxRedirects), certificates checked against the system's
 // store and those of SSL_CERT_FILE and SSL_CERT_DIR, proxies as the desktop
 // or the environment (http_proxy, https_proxy, no_proxy) set them.
@@ -36,6 +37,7 @@ private:
     void onFinished();
     void passOnSlice();
     bool statusAccepted();
+    bool codingKnown();
     bool keepProblemBody();
     QString problemOf(QNetworkReply *reply) const;
     void dropReply();
@@ -47,6 +49,9 @@ private:
     QSslConfiguration m_tls;
     QNetworkReply *m_reply = nullptr;
     QList<QSslError> m_sslErrors;
+    enum class BodyCoding { Unknown, Identity, Compressed };
+    BodyCoding m_bodyCoding = BodyCoding::Unknown; // of the body being passed on
+    CompressedBody m_compressed;
     QByteArray m_problemBody; // of an error answered as problem+json
     bool m_replyDone = false;   // the body has come whole; what is left is to pass it on
     bool m_sliceQueued = false; // the next slice waits for the next turn of the event loop

@@ -1,5 +1,7 @@
 #include "WebProblems.h"
 
+#include <QDateTime>
+#include <QLocale>
 #include <QSslCertificate>
 #include <QStringList>
 
@@ -26,16 +28,22 @@ QString namesOf(const QSslCertificate &certificate)
     return names.isEmpty() ? QStringLiteral("no name") : names.join(QStringLiteral(", "));
 }
 
+// A date as the user reads dates, on the user's clock.
+QString shownDate(const QDateTime &when)
+{
+    return QLocale().toString(when.toLocalTime().date(), QLocale::LongFormat);
+}
+
 QString reason(const QSslError &error, const QString &host)
 {
     const QSslCertificate certificate = error.certificate();
     switch (error.error()) {
     case QSslError::CertificateExpired:
         return QStringLiteral("the certificate of %1 expired on %2")
-            .arg(whose(certificate), certificate.expiryDate().toUTC().toString(Qt::ISODate));
+            .arg(whose(certificate), shownDate(certificate.expiryDate()));
     case QSslError::CertificateNotYetValid:
         return QStringLiteral("the certificate of %1 is not valid before %2")
-            .arg(whose(certificate), certificate.effectiveDate().toUTC().toString(Qt::ISODate));
+            .arg(whose(certificate), shownDate(certificate.effectiveDate()));
     case QSslError::HostNameMismatch:
         return QStringLiteral("the certificate for %1 does not match host %2").arg(namesOf(certificate), host);
     case QSslError::SelfSignedCertificate:
@@ -63,10 +71,11 @@ QString tlsProblem(const QList<QSslError> &errors, const QString &host)
     return QStringLiteral("TLS Error: ") + reasons.join(QStringLiteral("; "));
 }
 
-QString httpProblem(int status, const QString &serverReason)
+QString httpProblem(int status, const QString &serverReason, const QUrl &address)
 {
     const QString why = serverReason.isEmpty() ? standardReason(status) : serverReason;
-    return QStringLiteral("HTTP Error: %1 %2").arg(status).arg(why).trimmed();
+    return QStringLiteral("HTTP Error: %1 %2").arg(status).arg(why).trimmed() + QStringLiteral(" at ")
+           + address.toDisplayString(QUrl::RemoveUserInfo);
 }
 
 QString standardReason(int status)
