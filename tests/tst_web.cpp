@@ -387,15 +387,18 @@ void WebTest::failureSavesNothing_data()
     QTest::newRow("https redirected to http")
         << "https" << Port::Https << "to-http/" + gif
         << "HTTP Error: 302 Found to http:// not followed from an https:// link" << QStringList() << true;
-    QTest::newRow("304 without a body") << "https" << Port::Https << "status/304" << "HTTP Error: 304 Not Modified"
+    QTest::newRow("304 without a body") << "https" << Port::Https << "status/304"
+                                        << "HTTP Error: 304 Not Modified at https://127.0.0.1:PORT/status/304"
                                         << QStringList() << true;
     QTest::newRow("302 with an empty Location over HTTP/1.1")
-        << "http" << Port::Http << "status/302" << "HTTP Error: 302 Moved Temporarily" << QStringList() << true;
+        << "http" << Port::Http << "status/302"
+        << "HTTP Error: 302 Moved Temporarily at http://127.0.0.1:PORT/status/302" << QStringList() << true;
     QTest::newRow("300 without a Location") << "https" << Port::Https << "status/300"
-                                            << "HTTP Error: 300 Multiple Choices" << QStringList() << true;
+                                            << "HTTP Error: 300 Multiple Choices at https://127.0.0.1:PORT/status/300" << QStringList() << true;
     QTest::newRow("404 problem answer, gzip-compressed")
         << "https" << Port::Https << "status/404-problem"
-        << "HTTP Error: 404 Not Found: No Such Report: Nothing is filed under this name." << QStringList() << true;
+        << "HTTP Error: 404 Not Found at https://127.0.0.1:PORT/status/404-problem: No Such Report: Nothing is filed "
+           "under this name." << QStringList() << true;
     QTest::newRow("eleven redirects") << "https" << Port::Https << "hop/10" << "HTTP Error: more than 10 redirects"
                                       << QStringList() << true;
 }
