@@ -16,8 +16,11 @@ constexpr qsizetype stretch = 64 * 1024;
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 
+// An empty view may have no data at all, which memchr must not be given.
 const char *findByte(QByteArrayView bytes, char byte)
 {
+    if (bytes.isEmpty())
+        return nullptr;
     return static_cast<const char *>(std::memchr(bytes.data(), byte, size_t(bytes.size())));
 }
 
