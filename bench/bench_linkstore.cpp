@@ -98,13 +98,13 @@ QByteArray iniTextAfterDelete(int entries)
     return text;
 }
 
-// One LoadLinks into the list, from a fresh custom selection; listed: the
+// One loadLinks into the list, from a fresh custom selection; listed: the
 // items it shows.
 Times loadTime(const Platform &platform, LinkList &list, int &listed)
 {
-    customSelection() = CustomSelection{};
-    LinkStore store(platform, list);
-    const Times times = timed([&] { store.LoadLinks(); });
+    CustomSelection selection;
+    LinkStore store(platform, list, selection);
+    const Times times = timed([&] { store.loadLinks(); });
     listed = list.itemCount();
     return times;
 }
@@ -129,12 +129,12 @@ std::optional<Times> deleteTime(const Platform &platform, const QByteArray &befo
 {
     if (!putFile(platform.iniPath(), before))
         return std::nullopt;
-    customSelection() = CustomSelection{};
+    CustomSelection selection;
     PlainList list;
-    LinkStore store(platform, list);
-    store.LoadLinks();
+    LinkStore store(platform, list, selection);
+    store.loadLinks();
     QString problem;
-    const Times times = timed([&] { problem = store.DeleteLink(0); });
+    const Times times = timed([&] { problem = store.deleteLink(0); });
     if (!problem.isEmpty() || list.itemCount() != listedAfter || fileBytes(platform.iniPath()) != after)
         return std::nullopt;
     return times;

@@ -239,12 +239,9 @@ int runApp(const Case &c, quint16 port, const QString &file)
         w.findChild<QLineEdit *>(QStringLiteral("StormYear"))->setText(QStringLiteral("99"));
     } else {
         // A custom HTTP text report, as the Custom Reports dialog leaves it.
-        CustomSelection &selection = customSelection();
-        selection.Links = {{QStringLiteral("Bench"), server + pathOf(c), 3}};
-        selection.LinkCount = 1;
-        selection.CurrentLinkIndex = 1;
-        selection.CurrentLink = selection.Links.first().Link;
-        selection.CurrentLinkType = 3;
+        CustomSelection &selection = w.customSelection();
+        selection.setLinks({{QStringLiteral("Bench"), server + pathOf(c), 3}});
+        selection.setCurrent(1, selection.link(1).link, 3, false);
         tabs->setCurrentIndex(4);
     }
     QCoreApplication::processEvents();

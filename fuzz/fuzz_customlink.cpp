@@ -45,7 +45,7 @@ bool holdsLineBreak(const std::string &text)
 
 skyvane::CustomLink parse(const std::string &link, int linkType)
 {
-    return skyvane::ParseCustomLink(QString::fromLatin1(link.data(), qsizetype(link.size())), linkType);
+    return skyvane::parseCustomLink(QString::fromLatin1(link.data(), qsizetype(link.size())), linkType);
 }
 
 // The link rule's steps, on bytes: host[:port]/path, a host in brackets

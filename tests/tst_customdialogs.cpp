@@ -57,8 +57,8 @@ OutputArea exampleArea()
 
 // Acts on the dialogs of modal flows as a person would: each step waits
 // until the named dialog is the visible modal window on top, then acts.
-// A step that never becomes ready is reported and its wait ended, so a
-// broken flow fails instead of hanging.
+// A step that never becomes ready is reported and the modal window on top
+// closed, so a broken flow fails instead of hanging.
 class ModalDriver {
 public:
     void when(const QString &objectName, std::function<void(QWidget *)> act)
@@ -77,7 +77,7 @@ public:
                 timer->deleteLater();
                 stuck << objectName;
                 if (modal)
-                    modal->hide();
+                    modal->close();
             }
         });
         timer->start();
@@ -148,6 +148,31 @@ QWidgetList focusOrder(QWidget *first, int count)
     return order;
 }
 
+// Custom Reports as the main window opens it, with a person at the
+// dialogs: open() returns once the dialog has closed, with the title the
+// Custom tab then shows.
+class ReportsAtHand {
+public:
+    ReportsAtHand(const Platform &platform, CustomSelection &selection, OutputAreaSource outputArea)
+        : m_reports(platform, selection, nullptr, std::move(outputArea))
+    {
+    }
+
+    std::optional<QString> open()
+    {
+        QEventLoop closed;
+        QObject::connect(&m_reports, &CustomReports::closed, &closed, &QEventLoop::quit);
+        m_reports.open();
+        closed.exec();
+        return m_reports.currentTitle();
+    }
+    CustomChoice currentChoice() const { return m_reports.currentChoice(); }
+    CustomReportsDialog *dialog() const { return m_reports.dialog(); }
+
+private:
+    CustomReports m_reports;
+};
+
 AddEditUrlDialog *asConfig(QWidget *w)
 {
     return qobject_cast<AddEditUrlDialog *>(w);
@@ -208,7 +233,7 @@ private:
     QString iniPath() const { return m_platform.iniPath(); }
     void putFile(const QByteArray &bytes) const;
     QByteArray fileBytes() const;
-    CustomReports &reports();
+    ReportsAtHand &reports();
     void newRun();
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -216,7 +241,8 @@ private:
     RecordingProgramEnd m_programEnd;
     Platform m_platform;
     ModalDriver m_driver;
-    std::unique_ptr<CustomReports> m_reports;
+    std::unique_ptr<CustomSelection> m_selection;
+    std::unique_ptr<ReportsAtHand> m_reports;
 };
 
 void TestCustomDialogs::init()
@@ -243,11 +269,11 @@ void TestCustomDialogs::cleanup()
 void TestCustomDialogs::newRun()
 {
     m_reports.reset();
-    customSelection() = CustomSelection{};
-    m_reports = std::make_unique<CustomReports>(m_platform, nullptr, [] { return exampleArea(); });
+    m_selection = std::make_unique<CustomSelection>();
+    m_reports = std::make_unique<ReportsAtHand>(m_platform, *m_selection, [] { return exampleArea(); });
 }
 
-CustomReports &TestCustomDialogs::reports()
+ReportsAtHand &TestCustomDialogs::reports()
 {
     return *m_reports;
 }
@@ -280,7 +306,7 @@ void TestCustomDialogs::customReportsLayout()
     QFETCH(QString, name);
     QFETCH(QString, caption);
     QFETCH(QRect, twips);
-    CustomReportsDialog dialog(m_platform, {});
+    CustomReportsDialog dialog(m_platform, *m_selection, {});
     QCOMPARE(dialog.objectName(), QStringLiteral("frmCustom"));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Custom Reports"));
     QVERIFY(dialog.windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -341,7 +367,7 @@ void TestCustomDialogs::addEditUrlLayout()
 
 void TestCustomDialogs::focusOrderAndDefaults()
 {
-    CustomReportsDialog custom(m_platform, {});
+    CustomReportsDialog custom(m_platform, *m_selection, {});
     QVERIFY(custom.btnOK()->isDefault());
     QCOMPARE(custom.lstLinks()->selectionMode(), QAbstractItemView::SingleSelection);
     QCOMPARE(focusOrder(custom.lstLinks(), 6),
@@ -439,7 +465,7 @@ void TestCustomDialogs::dialogOverASmallPaneStillHoldsItsControls()
 {
     OutputArea small = exampleArea();
     small.output.setHeight(1500); // 100 pixels: less than the buttons' row needs
-    CustomReportsDialog dialog(m_platform, [small] { return small; });
+    CustomReportsDialog dialog(m_platform, *m_selection, [small] { return small; });
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QCOMPARE(dialog.frameGeometry().width(), twipsToPixels(9000, dialog.logicalDpiX()));
@@ -452,7 +478,7 @@ void TestCustomDialogs::dialogOverASmallPaneStillHoldsItsControls()
 
 void TestCustomDialogs::noControlLiesOverAnother()
 {
-    CustomReportsDialog custom(m_platform, [] { return exampleArea(); });
+    CustomReportsDialog custom(m_platform, *m_selection, [] { return exampleArea(); });
     AddEditUrlDialog config(&m_prompter, {});
     for (const QWidget *dialog : {static_cast<QWidget *>(&custom), static_cast<QWidget *>(&config)}) {
         QList<const QWidget *> parents{dialog};
@@ -515,7 +541,7 @@ void TestCustomDialogs::everyControlHasTheNameAPersonWouldSay()
     QFETCH(QString, dialog);
     QFETCH(QString, control);
     QFETCH(QString, name);
-    CustomReportsDialog custom(m_platform, {});
+    CustomReportsDialog custom(m_platform, *m_selection, {});
     AddEditUrlDialog config(&m_prompter, {});
     QWidget *window = dialog == QLatin1String("frmCustom") ? static_cast<QWidget *>(&custom) : &config;
     auto *widget = window->findChild<QWidget *>(control);
@@ -554,7 +580,7 @@ void TestCustomDialogs::firstOpenLoadsThenOkSaves()
 {
     putFile(ThreeEntries + "CurrentIndex= 1\r\n");
     QVERIFY(!reports().dialog());
-    QCOMPARE(customSelection().CurrentLinkType, 0); // nothing read before the first opening
+    QCOMPARE(m_selection->currentLinkType(), 0); // nothing read before the first opening
 
     m_driver.when("frmCustom", [&](QWidget *w) {
         CustomReportsDialog *dialog = asCustom(w);
@@ -583,7 +609,7 @@ void TestCustomDialogs::cancelKeepsSelectionUnsaved()
         QVERIFY(dialog->isVisible());
         const QRect row = dialog->lstLinks()->visualItemRect(dialog->lstLinks()->item(1));
         QTest::mouseClick(dialog->lstLinks()->viewport(), Qt::LeftButton, {}, row.center());
-        QCOMPARE(customSelection().CurrentLink, QStringLiteral("bravo.example:7070/b.gif")); // at once
+        QCOMPARE(m_selection->currentLink(), QStringLiteral("bravo.example:7070/b.gif")); // at once
         click(dialog->btnCancel());
     });
     QCOMPARE(reports().open(), std::optional<QString>(QStringLiteral("Bravo")));

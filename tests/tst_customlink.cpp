@@ -126,7 +126,7 @@ void TestCustomLink::parse()
     QFETCH(qint64, port);
     QFETCH(QByteArray, requestText);
 
-    const CustomLink parsed = ParseCustomLink(link, linkType);
+    const CustomLink parsed = parseCustomLink(link, linkType);
     QCOMPARE(parsed.endpoint.host, host);
     QCOMPARE(parsed.endpoint.port, port);
     QCOMPARE(parsed.requestText, requestText);
@@ -239,7 +239,7 @@ void TestCustomLink::parseAddress()
     QFETCH(QString, webUrl);
     QFETCH(QString, refusal);
 
-    const CustomLink parsed = ParseCustomLink(link, linkType);
+    const CustomLink parsed = parseCustomLink(link, linkType);
     QCOMPARE(parsed.refusal, refusal);
     QCOMPARE(parsed.endpoint.host, host);
     QCOMPARE(parsed.endpoint.port, port);
@@ -337,7 +337,7 @@ void TestCustomLink::customStep()
 {
     QFETCH(PlainChoices, choices);
     QFETCH(Request, expected);
-    compareRequests(GetData(choices, testServers), expected);
+    compareRequests(buildRequest(choices, testServers), expected);
 }
 
 QTEST_APPLESS_MAIN(TestCustomLink)

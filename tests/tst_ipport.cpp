@@ -109,8 +109,8 @@ private slots:
     void closeAtOnceRaisesNothing();
     void closeDropsPendingNotifications();
     void fastSenderComesInBoundedPieces();
-    void option4SetsLowDelay_data();
-    void option4SetsLowDelay();
+    void lowDelaySetsNoDelay_data();
+    void lowDelaySetsNoDelay();
 
 private:
     void open(IPPort &port, const QString &host, qint64 portNumber);
@@ -385,32 +385,32 @@ void TestIPPort::fastSenderComesInBoundedPieces()
         QVERIFY2(event.text.size() <= 256 * 1024, QByteArray::number(event.text.size()).constData());
 }
 
-void TestIPPort::option4SetsLowDelay_data()
+void TestIPPort::lowDelaySetsNoDelay_data()
 {
-    QTest::addColumn<bool>("option4");
+    QTest::addColumn<bool>("lowDelay");
     QTest::newRow("on") << true;
     QTest::newRow("off") << false;
 }
 
-void TestIPPort::option4SetsLowDelay()
+void TestIPPort::lowDelaySetsNoDelay()
 {
-    QFETCH(bool, option4);
+    QFETCH(bool, lowDelay);
 
     IPPort port;
     Recorder recorder(port);
-    port.setOption4(option4);
+    port.setLowDelay(lowDelay);
     open(port, QStringLiteral("127.0.0.1"), echo.port());
     QVERIFY(waitFor(recorder, Event::Result));
     QCOMPARE(recorder.first(Event::Result), QByteArray("OK"));
 
     // Changing the option later leaves the open connection as it was.
-    port.setOption4(!option4);
+    port.setLowDelay(!lowDelay);
     const qintptr socket = port.socketDescriptor();
     QVERIFY(socket >= 0);
     int noDelay = 0;
     socklen_t length = sizeof noDelay;
     QCOMPARE(::getsockopt(int(socket), IPPROTO_TCP, TCP_NODELAY, &noDelay, &length), 0);
-    QCOMPARE(noDelay != 0, option4);
+    QCOMPARE(noDelay != 0, lowDelay);
 }
 
 QTEST_GUILESS_MAIN(TestIPPort)

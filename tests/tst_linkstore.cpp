@@ -138,6 +138,8 @@ private slots:
     void saveCurrentIndex_data();
     void saveCurrentIndex();
     void selectingMakesCurrentAsCopies();
+    void selectionTellsWhatChanged_data();
+    void selectionTellsWhatChanged();
     void fileIsTheOwnersOnly_data();
     void fileIsTheOwnersOnly();
     void cutLinkIsMarked_data();
@@ -150,10 +152,12 @@ private:
     void putFile(const QByteArray &bytes) const;
     QByteArray fileBytes() const;
     QStringList listTitles() const;
+    void newRun();
 
     std::unique_ptr<QTemporaryDir> m_dir;
     Platform m_platform;
     std::unique_ptr<LinkListWidget> m_list;
+    std::unique_ptr<CustomSelection> m_selection;
     std::unique_ptr<LinkStore> m_store;
 };
 
@@ -163,14 +167,22 @@ void TestLinkStore::init()
     QVERIFY(m_dir->isValid());
     m_platform.programFolder = m_dir->path();
     m_platform.programBaseName = QStringLiteral("Skyvane");
-    customSelection() = CustomSelection{};
     m_list = std::make_unique<LinkListWidget>();
-    m_store = std::make_unique<LinkStore>(m_platform, *m_list);
+    newRun();
+}
+
+// What a new run of the program starts with: nothing loaded, nothing current.
+void TestLinkStore::newRun()
+{
+    m_store.reset();
+    m_selection = std::make_unique<CustomSelection>();
+    m_store = std::make_unique<LinkStore>(m_platform, *m_list, *m_selection);
 }
 
 void TestLinkStore::cleanup()
 {
     m_store.reset();
+    m_selection.reset();
     m_list.reset();
 }
 
@@ -260,18 +272,18 @@ void TestLinkStore::loadsEntries()
     if (!file.isEmpty())
         putFile(file);
 
-    m_store->LoadLinks();
+    m_store->loadLinks();
 
-    const CustomSelection &s = customSelection();
+    const CustomSelection &s = *m_selection;
     QCOMPARE(listTitles(), titles);
     QCOMPARE(m_list->selectedPosition(), selected);
-    QCOMPARE(int(s.LinkCount), titles.size());
-    QCOMPARE(s.Links.size(), titles.size());
+    QCOMPARE(int(s.linkCount()), titles.size());
+    QCOMPARE(s.links().size(), titles.size());
     for (int n = 1; n <= titles.size(); ++n)
-        QCOMPARE(s.link(n).Title, titles.at(n - 1));
-    QCOMPARE(int(s.CurrentLinkIndex), currentIndex);
-    QCOMPARE(s.CurrentLink, currentLink);
-    QCOMPARE(int(s.CurrentLinkType), currentType);
+        QCOMPARE(s.link(n).title, titles.at(n - 1));
+    QCOMPARE(int(s.currentLinkIndex()), currentIndex);
+    QCOMPARE(s.currentLink(), currentLink);
+    QCOMPARE(int(s.currentLinkType()), currentType);
     if (file.isEmpty())
         QVERIFY(!QFile::exists(iniPath())); // loading never creates the file
 }
@@ -282,11 +294,11 @@ void TestLinkStore::entryTenUsesItsOwnKeys()
     for (int n = 1; n <= 10; ++n)
         ten.append({"T" + QByteArray::number(n), "h/" + QByteArray::number(n), " 1"});
     putFile("[Skyvane]\r\n" + entries(ten) + "Title11=\r\nTitle1x=not an entry\r\nCurrentIndex= 9\r\n");
-    m_store->LoadLinks();
+    m_store->loadLinks();
     QCOMPARE(m_list->itemCount(), 10);
     QCOMPARE(m_list->itemText(9), QStringLiteral("T10"));
-    QCOMPARE(customSelection().CurrentLink, QStringLiteral("h/10"));
-    QCOMPARE(int(customSelection().CurrentLinkIndex), 10);
+    QCOMPARE(m_selection->currentLink(), QStringLiteral("h/10"));
+    QCOMPARE(int(m_selection->currentLinkIndex()), 10);
 }
 
 void TestLinkStore::loadsManyEntries()
@@ -297,32 +309,32 @@ void TestLinkStore::loadsManyEntries()
     for (int n = 1; n <= 40000; ++n)
         many.append({"T" + QByteArray::number(n), "h/" + QByteArray::number(n), " 3"});
     putFile("[Skyvane]\r\n" + entries(many) + "CurrentIndex= 32766\r\n");
-    m_store->LoadLinks();
+    m_store->loadLinks();
     QCOMPARE(m_list->itemCount(), 32767);
     QCOMPARE(m_list->itemText(32766), QStringLiteral("T32767"));
     QCOMPARE(m_list->itemNumber(32766), 32767);
-    QCOMPARE(customSelection().CurrentLink, QStringLiteral("h/32767"));
-    QCOMPARE(int(customSelection().LinkCount), 32767);
+    QCOMPARE(m_selection->currentLink(), QStringLiteral("h/32767"));
+    QCOMPARE(int(m_selection->linkCount()), 32767);
 }
 
 void TestLinkStore::loadFindingNothingKeepsLinks()
 {
     putFile("[Skyvane]\r\n" + entries(ThreeEntries) + "CurrentIndex= 2\r\n");
-    m_store->LoadLinks();
+    m_store->loadLinks();
     putFile("[Skyvane]\r\nTitle1=\r\n");
-    m_store->LoadLinks();
+    m_store->loadLinks();
     QCOMPARE(m_list->itemCount(), 0);
-    QCOMPARE(int(customSelection().LinkCount), 3);
-    QCOMPARE(customSelection().Links.size(), 3);
-    QCOMPARE(int(customSelection().CurrentLinkIndex), 3);
-    QCOMPARE(currentCustomChoice().title, std::optional<QString>(QStringLiteral("Charlie")));
+    QCOMPARE(int(m_selection->linkCount()), 3);
+    QCOMPARE(m_selection->links().size(), 3);
+    QCOMPARE(int(m_selection->currentLinkIndex()), 3);
+    QCOMPARE(m_selection->currentChoice().title, std::optional<QString>(QStringLiteral("Charlie")));
 
-    // A shorter list than before shrinks Links.
+    // A shorter list than before shrinks the links.
     putFile("[Skyvane]\r\n" + entries({ThreeEntries.at(0)}));
-    m_store->LoadLinks();
-    QCOMPARE(customSelection().Links.size(), 1);
-    QCOMPARE(currentCustomChoice().title, std::nullopt); // index 3 lies beyond Links
-    QCOMPARE(currentCustomChoice().link, QStringLiteral("charlie.example/c"));
+    m_store->loadLinks();
+    QCOMPARE(m_selection->links().size(), 1);
+    QCOMPARE(m_selection->currentChoice().title, std::nullopt); // index 3 lies beyond the links
+    QCOMPARE(m_selection->currentChoice().link, QStringLiteral("charlie.example/c"));
 }
 
 void TestLinkStore::restoresCurrentLink_data()
@@ -354,11 +366,11 @@ void TestLinkStore::restoresCurrentLink()
     QFETCH(bool, titled);
     putFile(file);
 
-    m_store->LoadLinks();
-    m_store->RestoreCurrentLink();
+    m_store->loadLinks();
+    m_store->restoreCurrentLink();
 
-    const CustomChoice choice = currentCustomChoice();
-    QCOMPARE(int(customSelection().CurrentLinkIndex), currentIndex);
+    const CustomChoice choice = m_selection->currentChoice();
+    QCOMPARE(int(m_selection->currentLinkIndex()), currentIndex);
     QCOMPARE(choice.link, currentLink);
     QCOMPARE(choice.linkType, currentType);
     QCOMPARE(choice.title.has_value(), titled);
@@ -366,47 +378,47 @@ void TestLinkStore::restoresCurrentLink()
 
 void TestLinkStore::addLinkWritesBehindTheList()
 {
-    m_store->LoadLinks();
-    QCOMPARE(m_store->AddLink(QStringLiteral("Radar"), QStringLiteral("maps.example/radar.gif"), QStringLiteral("2")),
+    m_store->loadLinks();
+    QCOMPARE(m_store->addLink(QStringLiteral("Radar"), QStringLiteral("maps.example/radar.gif"), QStringLiteral("2")),
              QString());
     QCOMPARE(fileBytes(), QByteArray("[Skyvane]\r\nTitle1=Radar\r\nLink1=maps.example/radar.gif\r\nLinkType1= 2\r\n"));
 
     // Written behind the listed entries, whatever the file holds after them.
     putFile("[Skyvane]\r\n" + entries(ThreeEntries.mid(0, 2)) + "Title3=\r\nLink3=\r\nLinkType3=\r\n"
             + "[Other]\r\nx=1\r\n");
-    m_store->LoadLinks();
-    QCOMPARE(m_store->AddLink(QStringLiteral("Delta"), QStringLiteral("d/x"), QStringLiteral("4")), QString());
+    m_store->loadLinks();
+    QCOMPARE(m_store->addLink(QStringLiteral("Delta"), QStringLiteral("d/x"), QStringLiteral("4")), QString());
     QCOMPARE(fileBytes(), "[Skyvane]\r\n" + entries(ThreeEntries.mid(0, 2))
                               + "Title3=Delta\r\nLink3=d/x\r\nLinkType3= 4\r\n[Other]\r\nx=1\r\n");
-    m_store->LoadLinks();
+    m_store->loadLinks();
     QCOMPARE(listTitles(), (QStringList{"Alpha", "Bravo", "Delta"}));
 }
 
 void TestLinkStore::emptyTitleEndsListUntilNextAdd()
 {
     putFile("[Skyvane]\r\n" + entries(ThreeEntries));
-    m_store->LoadLinks();
-    QCOMPARE(m_store->RewriteLink(2, QString(), QStringLiteral("b/x"), 1), QString());
-    m_store->LoadLinks();
+    m_store->loadLinks();
+    QCOMPARE(m_store->rewriteLink(2, QString(), QStringLiteral("b/x"), 1), QString());
+    m_store->loadLinks();
     QCOMPARE(listTitles(), QStringList{"Alpha"});
 
-    QCOMPARE(m_store->AddLink(QStringLiteral("Bravo again"), QStringLiteral("b/y"), QStringLiteral("1")),
+    QCOMPARE(m_store->addLink(QStringLiteral("Bravo again"), QStringLiteral("b/y"), QStringLiteral("1")),
              QString());
-    m_store->LoadLinks();
+    m_store->loadLinks();
     QCOMPARE(listTitles(), (QStringList{"Alpha", "Bravo again", "Charlie"}));
 }
 
 void TestLinkStore::rewriteLinkReplacesInPlace()
 {
     putFile("[skyvane]\r\n; hand note\r\n" + entries(ThreeEntries) + "CurrentIndex= 1\r\n");
-    m_store->LoadLinks();
-    QCOMPARE(m_store->RewriteLink(2, QStringLiteral("Bravo 2"), QStringLiteral("b2/x"), 3), QString());
+    m_store->loadLinks();
+    QCOMPARE(m_store->rewriteLink(2, QStringLiteral("Bravo 2"), QStringLiteral("b2/x"), 3), QString());
     QCOMPARE(fileBytes(), "[skyvane]\r\n; hand note\r\n"
                               + entries({ThreeEntries.at(0), {"Bravo 2", "b2/x", " 3"}, ThreeEntries.at(2)})
                               + "CurrentIndex= 1\r\n");
     // A copy: the current report keeps what it was made current with.
-    QCOMPARE(customSelection().CurrentLink, QStringLiteral("bravo.example:7070/b.gif"));
-    QCOMPARE(int(customSelection().CurrentLinkType), 2);
+    QCOMPARE(m_selection->currentLink(), QStringLiteral("bravo.example:7070/b.gif"));
+    QCOMPARE(int(m_selection->currentLinkType()), 2);
 }
 
 void TestLinkStore::deleteLink_data()
@@ -450,16 +462,16 @@ void TestLinkStore::deleteLink()
     QFETCH(QString, currentLink);
     QFETCH(int, currentType);
     putFile("[Skyvane]\r\n" + entries(ThreeEntries) + saved);
-    m_store->LoadLinks();
+    m_store->loadLinks();
 
-    QCOMPARE(m_store->DeleteLink(position), QString());
+    QCOMPARE(m_store->deleteLink(position), QString());
 
     QCOMPARE(fileBytes(), "[Skyvane]\r\n" + keysAfter + saved);
     QCOMPARE(listTitles(), titles);
     QCOMPARE(m_list->selectedPosition(), selected);
-    QCOMPARE(int(customSelection().CurrentLinkIndex), currentIndex);
-    QCOMPARE(customSelection().CurrentLink, currentLink);
-    QCOMPARE(int(customSelection().CurrentLinkType), currentType);
+    QCOMPARE(int(m_selection->currentLinkIndex()), currentIndex);
+    QCOMPARE(m_selection->currentLink(), currentLink);
+    QCOMPARE(int(m_selection->currentLinkType()), currentType);
 }
 
 void TestLinkStore::deleteLeavesStaleKeysAndOtherLines()
@@ -469,8 +481,8 @@ void TestLinkStore::deleteLeavesStaleKeysAndOtherLines()
                               + "Title3=\r\nLink3=\r\nLinkType3=\r\n" + "Title5=Stale\r\nLink5=s/x\r\nLinkType5= 1\r\n"
                               + "; end";
     putFile(before);
-    m_store->LoadLinks();
-    QCOMPARE(m_store->DeleteLink(0), QString());
+    m_store->loadLinks();
+    QCOMPARE(m_store->deleteLink(0), QString());
     QCOMPARE(fileBytes(), "[Other]\r\nTitle1=x\r\n[Skyvane]\r\n"
                               + entries({{"Bravo", "bravo.example:7070/b.gif", "2"}})
                               + "Title2=\r\nLink2=\r\nLinkType2=\r\n" + "Title3=\r\nLink3=\r\nLinkType3=\r\n"
@@ -478,12 +490,12 @@ void TestLinkStore::deleteLeavesStaleKeysAndOtherLines()
 
     // Deleting the only entry: the list is empty, Links still holds it.
     m_list->setSelectedPosition(0);
-    QCOMPARE(m_store->DeleteLink(0), QString());
+    QCOMPARE(m_store->deleteLink(0), QString());
     QCOMPARE(m_list->itemCount(), 0);
-    QCOMPARE(customSelection().Links.size(), 1);
-    QCOMPARE(int(customSelection().LinkCount), 1);
-    QCOMPARE(customSelection().CurrentLink, QStringLiteral("bravo.example:7070/b.gif"));
-    QCOMPARE(currentCustomChoice().title, std::optional<QString>(QStringLiteral("Bravo")));
+    QCOMPARE(m_selection->links().size(), 1);
+    QCOMPARE(int(m_selection->linkCount()), 1);
+    QCOMPARE(m_selection->currentLink(), QStringLiteral("bravo.example:7070/b.gif"));
+    QCOMPARE(m_selection->currentChoice().title, std::optional<QString>(QStringLiteral("Bravo")));
 }
 
 void TestLinkStore::deleteAsStepByStep_data()
@@ -538,7 +550,7 @@ void TestLinkStore::deleteAsStepByStep()
     QFETCH(QByteArray, deleted);
     QFETCH(int, position);
     putFile(loaded);
-    m_store->LoadLinks();
+    m_store->loadLinks();
     const int listed = m_list->itemCount();
     QVERIFY(listed > position);
     if (!deleted.isEmpty())
@@ -547,7 +559,7 @@ void TestLinkStore::deleteAsStepByStep()
     QVERIFY(QFile::copy(iniPath(), stepByStep));
     deleteStepByStep(stepByStep, position, listed);
 
-    QCOMPARE(m_store->DeleteLink(position), QString());
+    QCOMPARE(m_store->deleteLink(position), QString());
 
     QCOMPARE(fileBytes(), test::readBytes(stepByStep));
 }
@@ -557,10 +569,10 @@ void TestLinkStore::deleteFirstOfTenThousand()
     const int count = 10000;
     const LongFile file = longHandEditedFile(count);
     putFile(file.before);
-    m_store->LoadLinks();
+    m_store->loadLinks();
     QCOMPARE(m_list->itemCount(), count);
 
-    QCOMPARE(m_store->DeleteLink(0), QString());
+    QCOMPARE(m_store->deleteLink(0), QString());
 
     QCOMPARE(fileBytes(), file.after);
     QCOMPARE(m_list->itemCount(), count - 1);
@@ -570,7 +582,7 @@ void TestLinkStore::deleteFirstOfTenThousand()
         titles.insert(m_list->itemText(p));
     }
     QCOMPARE(titles.size(), count - 1); // no report listed twice
-    QCOMPARE(customSelection().CurrentLink, QStringLiteral("h2.example:7070/0/2"));
+    QCOMPARE(m_selection->currentLink(), QStringLiteral("h2.example:7070/0/2"));
 }
 
 void TestLinkStore::deleteMovesNoEntryBeyondTheLargestNumber()
@@ -581,8 +593,8 @@ void TestLinkStore::deleteMovesNoEntryBeyondTheLargestNumber()
     for (int n = 1; n <= 32770; ++n)
         many.append({"T" + QByteArray::number(n), "h/" + QByteArray::number(n), " 3"});
     putFile("[Skyvane]\r\n" + entries(many));
-    m_store->LoadLinks();
-    QCOMPARE(m_store->DeleteLink(0), QString());
+    m_store->loadLinks();
+    QCOMPARE(m_store->deleteLink(0), QString());
 
     QByteArray expected = "[Skyvane]\r\n";
     for (int n = 1; n < 32767; ++n)
@@ -607,23 +619,62 @@ void TestLinkStore::saveCurrentIndex()
     QFETCH(int, position);
     QFETCH(QByteArray, line);
     // No file yet: the write creates the file and the section.
-    QCOMPARE(m_store->SaveCurrentIndex(position), QString());
+    QCOMPARE(m_store->saveCurrentIndex(position), QString());
     QCOMPARE(fileBytes(), "[Skyvane]\r\n" + line);
+}
+
+void TestLinkStore::selectionTellsWhatChanged_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<int>("linksChanged");
+    QTest::addColumn<int>("currentChanged");
+    const QByteArray three = "[Skyvane]\r\n" + entries(ThreeEntries);
+    QTest::newRow("load selecting the saved position") << three + "CurrentIndex= 1\r\n" << "load" << 1 << 1;
+    QTest::newRow("load with no saved position") << three << "load" << 1 << 0;
+    QTest::newRow("load finding nothing") << QByteArray("[Skyvane]\r\nTitle1=\r\n") << "load" << 0 << 0;
+    QTest::newRow("restore the saved position") << three + "CurrentIndex= 2\r\n" << "restore" << 0 << 1;
+    QTest::newRow("restore with none saved") << three + "CurrentIndex=-1\r\n" << "restore" << 0 << 0;
+    QTest::newRow("select an entry") << three << "select 1" << 0 << 1;
+    QTest::newRow("select nothing") << three << "select -1" << 0 << 0;
+}
+
+// The dialogs and the window follow the selection by its signals: one for
+// each change, none where nothing changed.
+void TestLinkStore::selectionTellsWhatChanged()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, operation);
+    QFETCH(int, linksChanged);
+    QFETCH(int, currentChanged);
+    putFile(file);
+    if (operation.startsWith(QLatin1String("select")))
+        m_store->loadLinks();
+    QSignalSpy links(m_selection.get(), &CustomSelection::linksChanged);
+    QSignalSpy current(m_selection.get(), &CustomSelection::currentChanged);
+    if (operation == QLatin1String("load"))
+        m_store->loadLinks();
+    else if (operation == QLatin1String("restore"))
+        m_store->restoreCurrentLink();
+    else
+        m_store->makeLinkCurrent(operation.section(QLatin1Char(' '), 1).toInt());
+    QCOMPARE(links.size(), linksChanged);
+    QCOMPARE(current.size(), currentChanged);
 }
 
 void TestLinkStore::selectingMakesCurrentAsCopies()
 {
     putFile("[Skyvane]\r\n" + entries(ThreeEntries));
-    m_store->LoadLinks();
-    QCOMPARE(int(customSelection().CurrentLinkType), 0);
+    m_store->loadLinks();
+    QCOMPARE(int(m_selection->currentLinkType()), 0);
 
     m_list->setSelectedPosition(2);
-    QCOMPARE(int(customSelection().CurrentLinkIndex), 3);
-    QCOMPARE(customSelection().CurrentLink, QStringLiteral("charlie.example/c"));
-    QCOMPARE(int(customSelection().CurrentLinkType), 3);
+    QCOMPARE(int(m_selection->currentLinkIndex()), 3);
+    QCOMPARE(m_selection->currentLink(), QStringLiteral("charlie.example/c"));
+    QCOMPARE(int(m_selection->currentLinkType()), 3);
 
-    m_store->MakeLinkCurrent(-1); // nothing selected: nothing changes
-    QCOMPARE(int(customSelection().CurrentLinkIndex), 3);
+    m_store->makeLinkCurrent(-1); // nothing selected: nothing changes
+    QCOMPARE(int(m_selection->currentLinkIndex()), 3);
 
     // A click in the list is a selection like any other.
     m_list->show();
@@ -631,7 +682,7 @@ void TestLinkStore::selectingMakesCurrentAsCopies()
     const QRect first = m_list->visualItemRect(m_list->item(0));
     QTest::mouseClick(m_list->viewport(), Qt::LeftButton, {}, first.center());
     QCOMPARE(m_list->selectedPosition(), 0);
-    QCOMPARE(customSelection().CurrentLink, QStringLiteral("alpha.example/0/a"));
+    QCOMPARE(m_selection->currentLink(), QStringLiteral("alpha.example/0/a"));
     QCOMPARE(fileBytes(), "[Skyvane]\r\n" + entries(ThreeEntries)); // selecting writes nothing
 }
 
@@ -657,10 +708,10 @@ void TestLinkStore::fileIsTheOwnersOnly()
         putFile("[Skyvane]\r\n");
         QVERIFY(::chmod(QFile::encodeName(iniPath()).constData(), mode_t(oldMode)) == 0);
     }
-    m_store->LoadLinks();
+    m_store->loadLinks();
     const QString link = QStringLiteral("user:secret@maps.example/radar.gif");
-    const QString problem = add ? m_store->AddLink(QStringLiteral("Radar"), link, QStringLiteral("2"))
-                                : m_store->SaveCurrentIndex(-1);
+    const QString problem = add ? m_store->addLink(QStringLiteral("Radar"), link, QStringLiteral("2"))
+                                : m_store->saveCurrentIndex(-1);
     QCOMPARE(problem, QString());
     QVERIFY(fileBytes().contains(add ? "Link1=" : "CurrentIndex=-1"));
     QCOMPARE(test::fileMode(iniPath()), mode);
@@ -685,14 +736,14 @@ void TestLinkStore::cutLinkIsMarked()
     QFETCH(QByteArray, link);
     QFETCH(bool, cut);
     putFile("[Skyvane]\r\nTitle1=Long\r\nLink1=" + link + "\r\nLinkType1= 1\r\nCurrentIndex= 0\r\n");
-    m_store->LoadLinks();
+    m_store->loadLinks();
     QCOMPARE(listTitles(), QStringList{"Long"});
-    QCOMPARE(customSelection().link(1).LinkCut, cut);
-    QCOMPARE(currentCustomChoice().linkCut, cut);
+    QCOMPARE(m_selection->link(1).linkCut, cut);
+    QCOMPARE(m_selection->currentChoice().linkCut, cut);
 
-    customSelection() = CustomSelection{};
-    m_store->RestoreCurrentLink();
-    QCOMPARE(currentCustomChoice().linkCut, cut);
+    newRun();
+    m_store->restoreCurrentLink();
+    QCOMPARE(m_selection->currentChoice().linkCut, cut);
 }
 
 void TestLinkStore::failedWriteChangesNothing_data()
@@ -711,18 +762,18 @@ void TestLinkStore::failedWriteChangesNothing()
     QFETCH(QString, operation);
     const QByteArray before = "[Skyvane]\r\n" + entries(ThreeEntries);
     putFile(before);
-    m_store->LoadLinks();
+    m_store->loadLinks();
     m_list->setSelectedPosition(1);
     const bool refused = test::withFileSizeLimit(16, [&] {
         QString problem;
         if (operation == QLatin1String("add"))
-            problem = m_store->AddLink(QStringLiteral("Delta"), QStringLiteral("d/x"), QStringLiteral("4"));
+            problem = m_store->addLink(QStringLiteral("Delta"), QStringLiteral("d/x"), QStringLiteral("4"));
         else if (operation == QLatin1String("rewrite"))
-            problem = m_store->RewriteLink(2, QStringLiteral("B"), QStringLiteral("b/x"), 1);
+            problem = m_store->rewriteLink(2, QStringLiteral("B"), QStringLiteral("b/x"), 1);
         else if (operation == QLatin1String("delete"))
-            problem = m_store->DeleteLink(1);
+            problem = m_store->deleteLink(1);
         else
-            problem = m_store->SaveCurrentIndex(1);
+            problem = m_store->saveCurrentIndex(1);
         return problem == QString::fromLocal8Bit(std::strerror(EFBIG)) && fileBytes() == before
             && listTitles() == QStringList{"Alpha", "Bravo", "Charlie"} && m_list->selectedPosition() == 1;
     });

@@ -120,7 +120,7 @@ private slots:
                  qPrintable(QStringLiteral("%1 vs %2").arg(w.frameGeometry().center().x()).arg(screen.center().x())));
         QVERIFY(qAbs(w.frameGeometry().center().y() - screen.center().y()) <= 1);
         QCOMPARE(QDir::currentPath(), QDir(harness->programFolder()).canonicalPath());
-        QVERIFY(w.port().option4());
+        QVERIFY(w.port().lowDelay());
         QVERIFY(harness->programEnd.ends.isEmpty());
     }
 

@@ -266,7 +266,7 @@ void TestRequestBuilder::getData()
 {
     QFETCH(PlainChoices, choices);
     QFETCH(Request, expected);
-    compareRequests(GetData(choices, testServers), expected);
+    compareRequests(buildRequest(choices, testServers), expected);
 }
 
 // A user starts with no server named: the built-in reports come from the
@@ -276,7 +276,7 @@ void TestRequestBuilder::builtInServers()
     const Servers builtIn = skyvane::builtInServers();
     QVERIFY(!builtIn.gopherNamed() && !builtIn.trackNamed());
     QCOMPARE(builtIn.weather, QUrl(QStringLiteral("https://api.weather.gov")));
-    const Request track = GetData(tracking(QStringLiteral("Track-Data"), QStringLiteral("Opal")), builtIn);
+    const Request track = buildRequest(tracking(QStringLiteral("Track-Data"), QStringLiteral("Opal")), builtIn);
     QVERIFY(track.refused);
     QCOMPARE(track.refusal, QStringLiteral("Track-Data needs a track server: set one in Options > Servers"));
 

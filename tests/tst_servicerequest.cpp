@@ -220,7 +220,7 @@ void TestServiceRequest::nothingToAsk()
     QCOMPARE(request.endpoint, Endpoint{});
 }
 
-// A Gopher server named, a track or a custom request: exactly what GetData
+// A Gopher server named, a track or a custom request: exactly what buildRequest
 // makes, to the byte.
 void TestServiceRequest::otherServersGetTheirExactRequest_data()
 {
@@ -252,7 +252,7 @@ void TestServiceRequest::otherServersGetTheirExactRequest()
     QFETCH(QByteArray, requestText);
     const Servers servers = serversFromTexts(gopher, QStringLiteral("track.test:8080"));
     const Request request = reportRequest(choices, servers);
-    compareRequests(request, GetData(choices, servers));
+    compareRequests(request, buildRequest(choices, servers));
     QCOMPARE(request.requestText, requestText);
     QVERIFY(!request.service);
 }

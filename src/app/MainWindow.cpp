@@ -18,6 +18,7 @@
 #include "TabPage.h"
 #include "custom/CustomReports.h"
 #include "custom/CustomReportsDialog.h"
+#include "custom/CustomSelection.h"
 #include "find/FindBar.h"
 #include "find/Finder.h"
 #include "platform/Clock.h"
@@ -130,8 +131,10 @@ MainWindow::MainWindow(const Platform &platform, QWidget *parent)
     createStatusBar();
     setFocusOrder();
     nameControls();
+    m_customSelection = new CustomSelection(this);
     m_customReports = std::make_unique<CustomReports>(
-        platform, this, [this] { return outputAreaOf(this, m_central, m_output, statusBar()); });
+        platform, *m_customSelection, this, [this] { return outputAreaOf(this, m_central, m_output, statusBar()); });
+    connect(m_customReports.get(), &CustomReports::closed, this, &MainWindow::customReportsClosed);
     qApp->installEventFilter(
         new ShortcutGuard({QKeySequence(Qt::CTRL | Qt::Key_G), QKeySequence(Qt::CTRL | Qt::Key_R),
                            QKeySequence(Qt::CTRL | Qt::Key_P), QKeySequence(Qt::CTRL | Qt::Key_X),
@@ -421,7 +424,7 @@ bool MainWindow::startUp()
         setStatusText(startText);
         // The first box of the tab in front, so that no Space starts a request.
         m_report.at(m_tabs->currentIndex())->setFocus();
-        m_port->setOption4(true);
+        m_port->setLowDelay(true);
         return true;
     } catch (const std::exception &error) {
         const QString text = QStringLiteral("FormLoad Error: ") + QString::fromLocal8Bit(error.what());
@@ -437,7 +440,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
 {
     try {
         m_port->setConnected(false);
-        m_port->setOption4(false);
+        m_port->setLowDelay(false);
         writeSettings();
         m_transfer->closeOutputFile();
     } catch (const std::exception &error) {
@@ -568,7 +571,12 @@ void MainWindow::cleanUpHurricaneName()
 
 void MainWindow::openCustomReports()
 {
-    if (const std::optional<QString> title = m_customReports->open())
+    m_customReports->open();
+}
+
+void MainWindow::customReportsClosed()
+{
+    if (const std::optional<QString> title = m_customReports->currentTitle())
         m_report[4]->setEditText(*title);
     // Without a window manager nobody hands the focus back.
     activateWindow();

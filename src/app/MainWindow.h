@@ -24,6 +24,7 @@ namespace skyvane {
 class CapsPanel;
 class ClockPanel;
 class CustomReports;
+class CustomSelection;
 class FindBar;
 class Finder;
 class IPPort;
@@ -53,6 +54,7 @@ public:
 
     ReportTransfer &transfer() { return *m_transfer; }
     CustomReports &customReports() { return *m_customReports; }
+    CustomSelection &customSelection() { return *m_customSelection; }
     IPPort &port() { return *m_port; }
     OutputPane &output() { return *m_output; }
     QString statusText() const;
@@ -110,6 +112,7 @@ private:
     void stepStormYear(int delta);
     void cleanUpHurricaneName();
     void openCustomReports();
+    void customReportsClosed();
     void openServers();
     bool movesOnWithEnter(const QObject *watched) const;
 
@@ -159,6 +162,7 @@ private:
 
     IPPort *m_port = nullptr;
     ReportTransfer *m_transfer = nullptr;
+    CustomSelection *m_customSelection = nullptr;
     std::unique_ptr<CustomReports> m_customReports;
     std::unique_ptr<ReportSaver> m_saver;
 };

@@ -9,7 +9,6 @@
 
 #include <QButtonGroup>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,7 +24,7 @@ struct OptionSpec {
     QRect twips; // within the frame
 };
 
-const std::array<OptionSpec, 4> Options{{
+const std::array<OptionSpec, 4> optionSpecs{{
     {"Gopher Text", QRect(120, 240, 1500, 240)},
     {"Gopher Image", QRect(1680, 240, 1815, 240)},
     {"HTTP Text", QRect(3600, 240, 1365, 240)},
@@ -60,7 +59,7 @@ AddEditUrlDialog::AddEditUrlDialog(Prompter *prompter, OutputAreaSource outputAr
     m_frame->setObjectName(QStringLiteral("Frame1"));
     m_group = new QButtonGroup(this);
     for (int k = 1; k <= 4; ++k) {
-        auto *option = new QRadioButton(QLatin1String(Options.at(k - 1).caption), m_frame);
+        auto *option = new QRadioButton(QLatin1String(optionSpecs.at(k - 1).caption), m_frame);
         option->setObjectName(QStringLiteral("optFileType(%1)").arg(k));
         m_group->addButton(option, k);
         m_options.at(k - 1) = option;
@@ -74,7 +73,7 @@ AddEditUrlDialog::AddEditUrlDialog(Prompter *prompter, OutputAreaSource outputAr
     placeControl(m_cancel, QRect(6960, 720, 780, 420));
     placeControl(m_frame, QRect(0, 720, 6735, 615));
     for (int k = 1; k <= 4; ++k)
-        placeControl(optFileType(k), Options.at(k - 1).twips);
+        placeControl(optFileType(k), optionSpecs.at(k - 1).twips);
     keepRowApart({optFileType(1), optFileType(2), optFileType(3), optFileType(4)});
     growToHoldChildren(m_frame);
 
@@ -137,7 +136,7 @@ void AddEditUrlDialog::accept()
         }
     }
     if (numericValue(m_tag) < 1) {
-        m_prompter->message(this, Prompter::Kind::Information, QLatin1String(DialogBoxTitle),
+        m_prompter->message(this, Prompter::Kind::Information, QLatin1String(dialogBoxTitle),
                             QStringLiteral("You must select a file type"));
         return;
     }
@@ -150,17 +149,15 @@ void AddEditUrlDialog::accept()
     // Reading the file gives no more of a value than this; the rest of the
     // link would be lost.
     if (!readsBackWhole(m_link->text())) {
-        refuseLink(QStringLiteral("The URL can be at most %1 characters long").arg(ProfileValueLimit));
+        refuseLink(QStringLiteral("The URL can be at most %1 characters long").arg(profileValueLimit));
         return;
     }
     QDialog::accept();
-    // Let the events waiting run before the caller goes on.
-    QCoreApplication::processEvents();
 }
 
 void AddEditUrlDialog::refuseLink(const QString &hint)
 {
-    m_prompter->message(this, Prompter::Kind::Information, QLatin1String(DialogBoxTitle), hint);
+    m_prompter->message(this, Prompter::Kind::Information, QLatin1String(dialogBoxTitle), hint);
     m_link->setFocus();
 }
 
@@ -174,7 +171,10 @@ void AddEditUrlDialog::closeEvent(QCloseEvent *event)
 {
     // The close box discards what was typed: the caller finds a dialog as
     // just created, with an empty tag, and writes nothing.
-    empty();
+    if (isVisible()) {
+        empty();
+        done(QDialog::Rejected);
+    }
     event->accept();
 }
 

@@ -19,7 +19,7 @@ class Prompter;
 // frmConfig, "Add/Edit URL": the title, link and link type of one custom
 // report. Its outcome is its tag: empty when created, the chosen link
 // type "1" to "4" after OK, "False" after Cancel. The close box empties
-// the dialog as if it had just been created.
+// the dialog as if it had just been created. Every way out finishes it.
 class AddEditUrlDialog : public OverOutputDialog {
     Q_OBJECT
 public:

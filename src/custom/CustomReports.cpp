@@ -4,8 +4,10 @@
 
 namespace skyvane {
 
-CustomReports::CustomReports(const Platform &platform, QWidget *mainWindow, OutputAreaSource outputArea)
+CustomReports::CustomReports(const Platform &platform, CustomSelection &selection, QWidget *mainWindow,
+                             OutputAreaSource outputArea)
     : m_platform(platform)
+    , m_selection(selection)
     , m_mainWindow(mainWindow)
     , m_outputArea(std::move(outputArea))
 {
@@ -16,15 +18,18 @@ CustomReports::~CustomReports()
     delete m_dialog;
 }
 
-std::optional<QString> CustomReports::open()
+void CustomReports::open()
 {
-    if (!m_dialog)
-        m_dialog = new CustomReportsDialog(m_platform, m_outputArea, m_mainWindow);
-    m_dialog->showModal();
-    const CustomSelection &selection = customSelection();
-    if (selection.hasLink(selection.CurrentLinkIndex))
-        return selection.link(selection.CurrentLinkIndex).Title;
-    return std::nullopt;
+    if (!m_dialog) {
+        m_dialog = new CustomReportsDialog(m_platform, m_selection, m_outputArea, m_mainWindow);
+        connect(m_dialog, &QDialog::finished, this, &CustomReports::closed);
+    }
+    m_dialog->open();
+}
+
+std::optional<QString> CustomReports::currentTitle() const
+{
+    return m_selection.currentTitle();
 }
 
 CustomReportsDialog *CustomReports::dialog() const
@@ -34,7 +39,7 @@ CustomReportsDialog *CustomReports::dialog() const
 
 CustomChoice CustomReports::currentChoice() const
 {
-    return currentCustomChoice();
+    return m_selection.currentChoice();
 }
 
 } // namespace skyvane

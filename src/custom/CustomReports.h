@@ -4,6 +4,7 @@
 #include "DialogPlacement.h"
 #include "platform/Platform.h"
 
+#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <optional>
@@ -17,17 +18,20 @@ class CustomReportsDialog;
 // What the main window uses of the custom reports: the Custom tab's
 // drop-down opens the Custom Reports dialog, and the request builder
 // reads the current custom report.
-class CustomReports {
+class CustomReports : public QObject {
+    Q_OBJECT
 public:
-    CustomReports(const Platform &platform, QWidget *mainWindow, OutputAreaSource outputArea);
-    ~CustomReports();
-    CustomReports(const CustomReports &) = delete;
-    CustomReports &operator=(const CustomReports &) = delete;
+    CustomReports(const Platform &platform, CustomSelection &selection, QWidget *mainWindow,
+                  OutputAreaSource outputArea);
+    ~CustomReports() override;
 
-    // Shows Custom Reports modally (loading it the first time) and waits
-    // until it is hidden. Returns the title of the current custom report
-    // when the loaded list has an entry at its number, for Report(5).
-    std::optional<QString> open();
+    // Opens Custom Reports window-modal, loading it the first time; closed
+    // follows once it has finished and an Add or Edit has been written.
+    void open();
+
+    // The title of the current custom report when the loaded list has an
+    // entry at its number, for Report(5).
+    std::optional<QString> currentTitle() const;
 
     // The current custom report, as the request builder reads it.
     CustomChoice currentChoice() const;
@@ -35,8 +39,12 @@ public:
     // The dialog once loaded; null before the first open().
     CustomReportsDialog *dialog() const;
 
+signals:
+    void closed();
+
 private:
     Platform m_platform;
+    CustomSelection &m_selection;
     QWidget *m_mainWindow;
     OutputAreaSource m_outputArea;
     QPointer<CustomReportsDialog> m_dialog;

@@ -8,7 +8,6 @@
 
 #include <QCloseEvent>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,17 +25,19 @@ QPushButton *makeButton(const QString &caption, const QString &name, QWidget *pa
 
 } // namespace
 
-CustomReportsDialog::CustomReportsDialog(const Platform &platform, OutputAreaSource outputArea, QWidget *parent)
+CustomReportsDialog::CustomReportsDialog(const Platform &platform, CustomSelection &selection,
+                                         OutputAreaSource outputArea, QWidget *parent)
     : OverOutputDialog(std::move(outputArea), parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
     , m_platform(platform)
+    , m_selection(selection)
     , m_list(new LinkListWidget(this))
     , m_add(makeButton(QStringLiteral("&Add"), QStringLiteral("btnAdd"), this))
     , m_delete(makeButton(QStringLiteral("&Delete"), QStringLiteral("btnDelete"), this))
     , m_edit(makeButton(QStringLiteral("&Edit"), QStringLiteral("btnEdit"), this))
     , m_ok(makeButton(QStringLiteral("&OK"), QStringLiteral("btnOK"), this))
     , m_cancel(makeButton(QStringLiteral("&Cancel"), QStringLiteral("btnCancel"), this))
-    , m_store(m_platform, *m_list)
+    , m_store(m_platform, *m_list, selection)
 {
     setObjectName(QStringLiteral("frmCustom"));
     setWindowTitle(QStringLiteral("Custom Reports"));
@@ -61,11 +62,11 @@ CustomReportsDialog::CustomReportsDialog(const Platform &platform, OutputAreaSou
     connect(m_edit, &QPushButton::clicked, this, &CustomReportsDialog::edit);
     connect(m_delete, &QPushButton::clicked, this, &CustomReportsDialog::remove);
     connect(m_ok, &QPushButton::clicked, this, &CustomReportsDialog::ok);
-    connect(m_cancel, &QPushButton::clicked, this, &CustomReportsDialog::hide);
+    connect(m_cancel, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
 
     // Loading the dialog reads the file for the first time in a run.
-    m_store.LoadLinks();
-    m_store.RestoreCurrentLink();
+    m_store.loadLinks();
+    m_store.restoreCurrentLink();
 }
 
 CustomReportsDialog::~CustomReportsDialog()
@@ -73,17 +74,12 @@ CustomReportsDialog::~CustomReportsDialog()
     delete m_config;
 }
 
-void CustomReportsDialog::showModal()
+void CustomReportsDialog::open()
 {
-    setWindowModality(Qt::ApplicationModal);
-    show();
+    OverOutputDialog::open();
     raise();
     activateWindow();
     focusCurrentReport();
-    QEventLoop wait;
-    m_waits.append(&wait);
-    wait.exec(QEventLoop::DialogExec);
-    m_waits.removeOne(&wait);
 }
 
 // The list takes the focus at the current report, where Up and Down move
@@ -91,23 +87,9 @@ void CustomReportsDialog::showModal()
 void CustomReportsDialog::focusCurrentReport()
 {
     int position = m_list->selectedPosition();
-    if (position < 0) {
-        const CustomSelection &selection = customSelection();
-        if (selection.hasLink(selection.CurrentLinkIndex))
-            position = selection.CurrentLinkIndex - 1;
-    }
+    if (position < 0 && m_selection.hasLink(m_selection.currentLinkIndex()))
+        position = m_selection.currentLinkIndex() - 1;
     m_list->focusAt(position);
-}
-
-void CustomReportsDialog::setVisible(bool visible)
-{
-    QDialog::setVisible(visible);
-    if (visible)
-        return;
-    // Every wait on this dialog ends once it is hidden; outer ones return
-    // when the handlers above them have finished.
-    for (QEventLoop *wait : std::as_const(m_waits))
-        wait->exit();
 }
 
 void CustomReportsDialog::reject()
@@ -117,38 +99,34 @@ void CustomReportsDialog::reject()
 
 AddEditUrlDialog *CustomReportsDialog::config()
 {
-    if (!m_config)
+    if (!m_config) {
         m_config = new AddEditUrlDialog(m_platform.prompter, outputArea(), parentWidget());
+        // Whatever Add/Edit URL's outcome, the list comes back as it was.
+        connect(m_config, &QDialog::finished, this, &CustomReportsDialog::open);
+    }
     return m_config;
 }
 
 void CustomReportsDialog::discardConfig()
 {
-    // Later, as a handler of the dialog may still be on the stack.
+    // Later, in case it is still delivering an event of its own.
     if (m_config)
         m_config->deleteLater();
     m_config = nullptr;
 }
 
-void CustomReportsDialog::waitInConfigThenHere()
-{
-    hide();
-    config()->exec();
-    showModal();
-}
-
+// The Add/Edit sequence, step by step:
+// 1. Add or Edit turns its button off, hides this dialog without finishing
+//    it and opens Add/Edit URL (filled in for Edit).
+// 2. Add/Edit URL finishes, however: this dialog opens again as it was,
+//    with nothing written yet. The other of Add and Edit may start from
+//    here, and uses the same Add/Edit URL.
+// 3. This dialog finishes (OK, Cancel, the close box): the newest pending
+//    Add or Edit writes what Add/Edit URL's tag says, older ones write
+//    nothing, and their buttons come back on.
 void CustomReportsDialog::add()
 {
-    m_add->setEnabled(false);
-    waitInConfigThenHere();
-    // Another Add or Edit started from the re-shown dialog may have
-    // discarded Add/Edit URL meanwhile; a new one has an empty tag.
-    AddEditUrlDialog *dialog = config();
-    if (numericValue(dialog->tag()) != 0
-        && written(m_store.AddLink(dialog->txtTitle()->text(), dialog->txtLink()->text(), dialog->tag())))
-        m_store.LoadLinks();
-    discardConfig();
-    m_add->setEnabled(true);
+    stepAsideFor({Pending::Kind::Add});
 }
 
 void CustomReportsDialog::edit()
@@ -156,35 +134,78 @@ void CustomReportsDialog::edit()
     const int p = m_list->selectedPosition();
     if (p < 0)
         return;
-    m_edit->setEnabled(false);
     const int n = m_list->itemNumber(p);
-    const CustomSelection &selection = customSelection();
     AddEditUrlDialog *dialog = config();
     dialog->txtTitle()->setText(m_list->itemText(p));
-    dialog->txtLink()->setText(selection.hasLink(n) ? selection.link(n).Link : QString());
-    dialog->selectLinkType(selection.hasLink(n) ? selection.link(n).LinkType : 0);
+    dialog->txtLink()->setText(m_selection.hasLink(n) ? m_selection.link(n).link : QString());
+    dialog->selectLinkType(m_selection.hasLink(n) ? m_selection.link(n).linkType : 0);
+    stepAsideFor({Pending::Kind::Edit, n});
+}
 
-    waitInConfigThenHere();
-    dialog = config();
-    const qint16 linkType = roundedStoreNumber(dialog->tag());
-    if (linkType != 0 && written(m_store.RewriteLink(n, dialog->txtTitle()->text(), dialog->txtLink()->text(), linkType)))
-        m_store.LoadLinks();
-    m_edit->setEnabled(true);
+void CustomReportsDialog::stepAsideFor(Pending pending)
+{
+    buttonOf(pending)->setEnabled(false);
+    m_pending.append(pending);
+    hide();
+    config()->open();
+}
+
+void CustomReportsDialog::done(int result)
+{
+    hide();
+    finishPending();
+    OverOutputDialog::done(result);
+}
+
+void CustomReportsDialog::finishPending()
+{
+    if (m_pending.isEmpty())
+        return;
+    apply(m_pending.last(), *config());
+    for (const Pending &pending : std::as_const(m_pending))
+        buttonOf(pending)->setEnabled(true);
+    m_pending.clear();
     discardConfig();
+}
+
+// The tag is Add/Edit URL's outcome: the link type after OK, else nothing
+// to write.
+void CustomReportsDialog::apply(const Pending &pending, const AddEditUrlDialog &dialog)
+{
+    const QString title = dialog.txtTitle()->text();
+    const QString link = dialog.txtLink()->text();
+    QString problem;
+    if (pending.kind == Pending::Kind::Add) {
+        if (numericValue(dialog.tag()) == 0)
+            return;
+        problem = m_store.addLink(title, link, dialog.tag());
+    } else {
+        const qint16 linkType = roundedStoreNumber(dialog.tag());
+        if (linkType == 0)
+            return;
+        problem = m_store.rewriteLink(pending.entry, title, link, linkType);
+    }
+    if (written(problem))
+        m_store.loadLinks();
+}
+
+QPushButton *CustomReportsDialog::buttonOf(const Pending &pending) const
+{
+    return pending.kind == Pending::Kind::Add ? m_add : m_edit;
 }
 
 void CustomReportsDialog::remove()
 {
     const int p = m_list->selectedPosition();
     if (p < 0) {
-        m_platform.prompter->message(this, Prompter::Kind::Information, QLatin1String(DialogBoxTitle),
+        m_platform.prompter->message(this, Prompter::Kind::Information, QLatin1String(dialogBoxTitle),
                                      QStringLiteral("You must select an item first"));
         return;
     }
     const QString question = QStringLiteral("Delete ") + m_list->itemText(p) + QLatin1Char('?');
-    if (!m_platform.prompter->question(this, QLatin1String(DialogBoxTitle), question))
+    if (!m_platform.prompter->question(this, QLatin1String(dialogBoxTitle), question))
         return;
-    written(m_store.DeleteLink(p));
+    written(m_store.deleteLink(p));
 }
 
 // A write that failed left the file and the list as they were; the user is
@@ -197,29 +218,32 @@ bool CustomReportsDialog::written(const QString &problem)
     const QString text = QStringLiteral("File Error: ") + problem
         + (QFileInfo::exists(m_store.iniPath()) ? QStringLiteral(" (%1 was left as it was)").arg(path)
                                                 : QStringLiteral(" (%1 was not written)").arg(path));
-    m_platform.prompter->message(this, Prompter::Kind::Critical, QLatin1String(DialogBoxTitle), text);
+    m_platform.prompter->message(this, Prompter::Kind::Critical, QLatin1String(dialogBoxTitle), text);
     return false;
 }
 
 void CustomReportsDialog::ok()
 {
     keepSelection();
-    hide();
+    done(QDialog::Accepted);
 }
 
 // The close box keeps the selection as OK does and closes only this
 // dialog: the program and the choices of this run go on.
 void CustomReportsDialog::closeEvent(QCloseEvent *event)
 {
-    keepSelection();
+    if (isVisible()) {
+        keepSelection();
+        done(QDialog::Accepted);
+    }
     event->accept();
 }
 
 void CustomReportsDialog::keepSelection()
 {
     const int p = m_list->selectedPosition();
-    written(m_store.SaveCurrentIndex(p));
-    m_store.MakeLinkCurrent(p);
+    written(m_store.saveCurrentIndex(p));
+    m_store.makeLinkCurrent(p);
 }
 
 } // namespace skyvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AddEditUrlDialog.h"
+#include "CustomSelection.h"
 #include "OverOutputDialog.h"
 #include "LinkStore.h"
 #include "platform/Platform.h"
@@ -9,7 +10,6 @@
 #include <QList>
 #include <QPointer>
 
-class QEventLoop;
 class QPushButton;
 
 namespace skyvane {
@@ -19,16 +19,14 @@ class LinkListWidget;
 // frmCustom, "Custom Reports": lists the custom reports and offers Add,
 // Edit, Delete, OK and Cancel. Created once (loading the list and the
 // current report), then hidden between uses. Its close box keeps the
-// selection as OK does.
+// selection as OK does. It finishes once per opening: Add and Edit step
+// aside for Add/Edit URL and open it again without finishing it.
 class CustomReportsDialog : public OverOutputDialog {
     Q_OBJECT
 public:
-    CustomReportsDialog(const Platform &platform, OutputAreaSource outputArea, QWidget *parent = nullptr);
+    CustomReportsDialog(const Platform &platform, CustomSelection &selection, OutputAreaSource outputArea,
+                        QWidget *parent = nullptr);
     ~CustomReportsDialog() override;
-
-    // Shows the dialog modally and returns once it is hidden. Add and
-    // Edit show it again from inside such a wait, so waits nest.
-    void showModal();
 
     LinkStore &store() { return m_store; }
     LinkListWidget *lstLinks() const { return m_list; }
@@ -42,24 +40,36 @@ public:
     AddEditUrlDialog *config();
     bool hasConfig() const { return m_config != nullptr; }
 
-    void setVisible(bool visible) override;
+    void open() override;   // window-modal, with the focus on the list
+    void done(int result) override;
     void reject() override; // Escape does not cancel this dialog
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // An Add or Edit waiting for this dialog to finish; Edit rewrites
+    // entry number `entry`.
+    struct Pending {
+        enum class Kind { Add, Edit } kind;
+        int entry = 0;
+    };
+
     void add();
     void edit();
     void remove();
     void ok();
     void keepSelection();
     void focusCurrentReport();
-    void waitInConfigThenHere();
+    void stepAsideFor(Pending pending);
+    void finishPending();
+    void apply(const Pending &pending, const AddEditUrlDialog &dialog);
+    QPushButton *buttonOf(const Pending &pending) const;
     void discardConfig();
     bool written(const QString &problem);
 
     Platform m_platform;
+    CustomSelection &m_selection;
     LinkListWidget *m_list;
     QPushButton *m_add;
     QPushButton *m_delete;
@@ -68,7 +78,7 @@ private:
     QPushButton *m_cancel;
     LinkStore m_store;
     QPointer<AddEditUrlDialog> m_config;
-    QList<QEventLoop *> m_waits;
+    QList<Pending> m_pending; // oldest first
 };
 
 } // namespace skyvane

@@ -7,20 +7,42 @@
 
 namespace skyvane {
 
-CustomSelection &customSelection()
+CustomSelection::CustomSelection(QObject *parent) : QObject(parent) {}
+
+qint16 CustomSelection::linkCount() const
 {
-    static CustomSelection selection;
-    return selection;
+    return toStoreNumber(m_links.size());
 }
 
-CustomChoice currentCustomChoice(const CustomSelection &selection)
+void CustomSelection::setLinks(const QList<LinkRecord> &links)
+{
+    m_links = links;
+    emit linksChanged();
+}
+
+void CustomSelection::setCurrent(qint16 index, const QString &link, qint16 linkType, bool linkCut)
+{
+    m_currentLinkIndex = index;
+    m_currentLink = link;
+    m_currentLinkType = linkType;
+    m_currentLinkCut = linkCut;
+    emit currentChanged();
+}
+
+std::optional<QString> CustomSelection::currentTitle() const
+{
+    if (hasLink(m_currentLinkIndex))
+        return link(m_currentLinkIndex).title;
+    return std::nullopt;
+}
+
+CustomChoice CustomSelection::currentChoice() const
 {
     CustomChoice choice;
-    choice.linkType = selection.CurrentLinkType;
-    choice.link = selection.CurrentLink;
-    choice.linkCut = selection.CurrentLinkCut;
-    if (selection.hasLink(selection.CurrentLinkIndex))
-        choice.title = selection.link(selection.CurrentLinkIndex).Title;
+    choice.linkType = m_currentLinkType;
+    choice.link = m_currentLink;
+    choice.linkCut = m_currentLinkCut;
+    choice.title = currentTitle();
     return choice;
 }
 

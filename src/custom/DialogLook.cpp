@@ -11,7 +11,7 @@
 
 namespace skyvane {
 
-const char *const DialogBoxTitle = "Zevurid 1.0";
+const char *const dialogBoxTitle = "Zevurid 1.0";
 
 void applyDialogFont(QWidget *dialog)
 {

@@ -20,6 +20,6 @@ void keepRowApart(std::initializer_list<QWidget *> row);
 // A frame grows to hold the texts of the controls in it.
 void growToHoldChildren(QWidget *frame);
 // The title of the dialogs' message boxes.
-extern const char *const DialogBoxTitle;
+extern const char *const dialogBoxTitle;
 
 } // namespace skyvane

@@ -16,10 +16,10 @@ QString key(const char *word, int n)
     return QLatin1String(word) + QString::number(n);
 }
 
-const QString CurrentIndexKey = QStringLiteral("CurrentIndex");
+const QString currentIndexKey = QStringLiteral("CurrentIndex");
 
 // Entry numbers are 16-bit: the run of entries ends at the largest one.
-constexpr int LastEntryNumber = std::numeric_limits<qint16>::max();
+constexpr int lastEntryNumber = std::numeric_limits<qint16>::max();
 
 // The three keys of entry n with their values.
 QList<ProfileWrite> entryWrites(int n, const QString &title, const QString &link, const QString &linkType)
@@ -35,12 +35,7 @@ LinkStore::LinkStore(const Platform &platform, LinkList &list, CustomSelection &
     , m_iniPath(platform.iniPath())
     , m_section(platform.programBaseName)
 {
-    m_list.setSelectionHandler([this](int position) { MakeLinkCurrent(position); });
-}
-
-QString LinkStore::GetiniString(const QString &KeyName, const QString &Default) const
-{
-    return readProfileString(m_iniPath, m_section, KeyName, Default);
+    m_list.setSelectionHandler([this](int position) { makeLinkCurrent(position); });
 }
 
 QString LinkStore::write(const QList<ProfileWrite> &writes)
@@ -56,49 +51,48 @@ ProfileSection LinkStore::readFile() const
     return ProfileSection(m_iniPath, m_section);
 }
 
-void LinkStore::LoadLinks()
+void LinkStore::loadLinks()
 {
     // One reading of the file serves every key: reading it per key made a
     // long list take time growing with the square of its length.
     const ProfileSection file = readFile();
     m_list.clearItems();
     QList<LinkRecord> found;
-    for (int n = 1; n <= LastEntryNumber; ++n) {
+    for (int n = 1; n <= lastEntryNumber; ++n) {
         LinkRecord record;
-        record.Title = file.value(key("Title", n), QString());
-        if (record.Title.isEmpty())
+        record.title = file.value(key("Title", n), QString());
+        if (record.title.isEmpty())
             break;
-        record.Link = file.value(key("Link", n), QString());
-        if (record.Link.isEmpty())
+        record.link = file.value(key("Link", n), QString());
+        if (record.link.isEmpty())
             break;
-        record.LinkCut = file.isCut(key("Link", n));
-        record.LinkType = roundedStoreNumber(file.value(key("LinkType", n), QStringLiteral("0")));
-        if (record.LinkType == 0)
+        record.linkCut = file.isCut(key("Link", n));
+        record.linkType = roundedStoreNumber(file.value(key("LinkType", n), QStringLiteral("0")));
+        if (record.linkType == 0)
             break;
         found.append(record);
-        m_list.appendItem(record.Title, n);
+        m_list.appendItem(record.title, n);
     }
     if (found.isEmpty())
-        return; // Links and LinkCount keep the entries of the last load that found any
-    m_selection.Links = found;
-    m_selection.LinkCount = toStoreNumber(found.size());
+        return; // the links of the last load that found any stay
+    m_selection.setLinks(found);
 
-    const qint16 saved = roundedStoreNumber(file.value(CurrentIndexKey, QStringLiteral("-1")));
+    const qint16 saved = roundedStoreNumber(file.value(currentIndexKey, QStringLiteral("-1")));
     if (saved >= 0 && saved < m_list.itemCount())
         m_list.setSelectedPosition(saved);
 }
 
-QString LinkStore::AddLink(const QString &Title, const QString &Link, const QString &vFileType)
+QString LinkStore::addLink(const QString &title, const QString &link, const QString &linkType)
 {
-    return write(entryWrites(m_list.itemCount() + 1, Title, Link, numberText(roundedStoreNumber(vFileType))));
+    return write(entryWrites(m_list.itemCount() + 1, title, link, numberText(roundedStoreNumber(linkType))));
 }
 
-QString LinkStore::RewriteLink(int n, const QString &Title, const QString &Link, qint16 LinkType)
+QString LinkStore::rewriteLink(int n, const QString &title, const QString &link, qint16 linkType)
 {
-    return write(entryWrites(n, Title, Link, numberText(LinkType)));
+    return write(entryWrites(n, title, link, numberText(linkType)));
 }
 
-QString LinkStore::DeleteLink(int p)
+QString LinkStore::deleteLink(int p)
 {
     if (p < 0)
         return {};
@@ -107,7 +101,7 @@ QString LinkStore::DeleteLink(int p)
     // at the largest entry number, as the list does; keys beyond it stay.
     const ProfileSection file = readFile();
     QList<ProfileWrite> writes;
-    for (int m = p + 2; m <= LastEntryNumber; ++m) {
+    for (int m = p + 2; m <= lastEntryNumber; ++m) {
         const QString title = file.value(key("Title", m), QString());
         if (title.isEmpty())
             break;
@@ -123,39 +117,35 @@ QString LinkStore::DeleteLink(int p)
     writes += entryWrites(m_list.itemCount(), QString(), QString(), QString());
     const QString problem = write(writes);
     if (problem.isEmpty())
-        LoadLinks();
+        loadLinks();
     return problem;
 }
 
-QString LinkStore::SaveCurrentIndex(int p)
+QString LinkStore::saveCurrentIndex(int p)
 {
-    return write({{CurrentIndexKey, numberText(p)}});
+    return write({{currentIndexKey, numberText(p)}});
 }
 
-void LinkStore::MakeLinkCurrent(int p)
+void LinkStore::makeLinkCurrent(int p)
 {
     if (p < 0 || p >= m_list.itemCount())
         return;
     const int n = m_list.itemNumber(p);
     if (!m_selection.hasLink(n))
         return;
-    m_selection.CurrentLinkIndex = toStoreNumber(p + 1);
-    m_selection.CurrentLink = m_selection.link(n).Link;
-    m_selection.CurrentLinkType = m_selection.link(n).LinkType;
-    m_selection.CurrentLinkCut = m_selection.link(n).LinkCut;
+    const LinkRecord &record = m_selection.link(n);
+    m_selection.setCurrent(toStoreNumber(p + 1), record.link, record.linkType, record.linkCut);
 }
 
-void LinkStore::RestoreCurrentLink()
+void LinkStore::restoreCurrentLink()
 {
     const ProfileSection file = readFile();
-    const qint16 saved = roundedStoreNumber(file.value(CurrentIndexKey, QStringLiteral("-1")));
+    const qint16 saved = roundedStoreNumber(file.value(currentIndexKey, QStringLiteral("-1")));
     if (saved == -1)
         return;
     const int n = saved + 1;
-    m_selection.CurrentLink = file.value(key("Link", n), QString());
-    m_selection.CurrentLinkCut = file.isCut(key("Link", n));
-    m_selection.CurrentLinkType = roundedStoreNumber(file.value(key("LinkType", n), QString()));
-    m_selection.CurrentLinkIndex = toStoreNumber(n);
+    m_selection.setCurrent(toStoreNumber(n), file.value(key("Link", n), QString()),
+                           roundedStoreNumber(file.value(key("LinkType", n), QString())), file.isCut(key("Link", n)));
 }
 
 } // namespace skyvane

@@ -19,36 +19,33 @@ struct Platform;
 // entry current.
 class LinkStore {
 public:
-    LinkStore(const Platform &platform, LinkList &list, CustomSelection &selection = customSelection());
+    LinkStore(const Platform &platform, LinkList &list, CustomSelection &selection);
 
     QString iniPath() const { return m_iniPath; }
     QString section() const { return m_section; }
 
-    // The value of KeyName, Default when the key is missing.
-    QString GetiniString(const QString &KeyName, const QString &Default) const;
-
-    // Rebuilds Links, LinkCount and the list from the file, then selects
+    // Rebuilds the selection's links and the list from the file, then selects
     // the saved position again.
-    void LoadLinks();
+    void loadLinks();
 
     // The writes answer an empty text, or why the file could not be written
     // ("No space left on device"): it is then left as it was.
 
-    // Appends an entry behind the listed ones; vFileType is the link type
+    // Appends an entry behind the listed ones; linkType is the link type
     // as a text.
-    [[nodiscard]] QString AddLink(const QString &Title, const QString &Link, const QString &vFileType);
+    [[nodiscard]] QString addLink(const QString &title, const QString &link, const QString &linkType);
     // Replaces the three values of entry n.
-    [[nodiscard]] QString RewriteLink(int n, const QString &Title, const QString &Link, qint16 LinkType);
+    [[nodiscard]] QString rewriteLink(int n, const QString &title, const QString &link, qint16 linkType);
     // Removes the entry at list position p; the entries behind it move
     // down one number, and the list is loaded again. A failed write leaves
     // the list as it was too.
-    [[nodiscard]] QString DeleteLink(int p);
+    [[nodiscard]] QString deleteLink(int p);
     // Records list position p (-1 for none) as the saved position.
-    [[nodiscard]] QString SaveCurrentIndex(int p);
+    [[nodiscard]] QString saveCurrentIndex(int p);
     // Makes the entry at list position p current; -1 changes nothing.
-    void MakeLinkCurrent(int p);
+    void makeLinkCurrent(int p);
     // Takes the current entry from the saved position in the file.
-    void RestoreCurrentLink();
+    void restoreCurrentLink();
 
 private:
     ProfileSection readFile() const;

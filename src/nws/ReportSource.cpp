@@ -7,7 +7,7 @@ namespace skyvane {
 
 Request reportRequest(const Choices &choices, const Servers &servers)
 {
-    Request request = GetData(choices, servers);
+    Request request = buildRequest(choices, servers);
     const bool forGopherServer = !request.refused && !request.customRequest && !request.trackText
                               && !request.stormFile && request.webUrl.isEmpty();
     if (!forGopherServer || servers.gopherNamed())

@@ -180,13 +180,13 @@ struct IPPort::Private {
     IPPort *q;
     QString host;
     qint64 port = 0;
-    bool option4 = false;
+    bool lowDelayWanted = false;
 
     // The current connection. Every open starts a new generation;
     // notifications queued for an older generation are dropped.
     enum class Phase { Idle, Resolving, Connecting, Open } phase = Phase::Idle;
     quint64 generation = 0;
-    bool lowDelay = false;    // option 4 as it was when this connection opened
+    bool lowDelay = false;    // low delay as wanted when this connection opened
     bool established = false; // what the owner has been told
     Lookup *lookup = nullptr;
     Notifier lookupDone;
@@ -265,7 +265,7 @@ void IPPort::Private::failOpen(int status, const QString &description)
 void IPPort::Private::open()
 {
     drop();
-    lowDelay = option4;
+    lowDelay = lowDelayWanted;
 
     if (host.isEmpty()) {
         failOpen(statusLookupFailed, QStringLiteral("No remote host is set"));
@@ -481,14 +481,14 @@ void IPPort::setDataToSend(const QByteArray &data)
     d->flushOutgoing();
 }
 
-void IPPort::setOption4(bool on)
+void IPPort::setLowDelay(bool on)
 {
-    d->option4 = on;
+    d->lowDelayWanted = on;
 }
 
-bool IPPort::option4() const
+bool IPPort::lowDelay() const
 {
-    return d->option4;
+    return d->lowDelayWanted;
 }
 
 qintptr IPPort::socketDescriptor() const

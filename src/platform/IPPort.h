@@ -39,9 +39,9 @@ public:
     // Written to the open connection at once, byte for byte.
     void setDataToSend(const QByteArray &data);
 
-    // Option 4: low-delay sending (no Nagle) for connections opened while set.
-    void setOption4(bool on);
-    bool option4() const;
+    // Low-delay sending (no Nagle) for connections opened while set.
+    void setLowDelay(bool on);
+    bool lowDelay() const;
 
     // The socket of the connection being made or open, -1 without one; for
     // reading its options.

@@ -10,7 +10,7 @@ namespace skyvane {
 
 namespace {
 
-const QByteArray CrLf = QByteArrayLiteral("\r\n");
+const QByteArray crLf = QByteArrayLiteral("\r\n");
 
 // One line of the file: its text without the line end, and the line end
 // exactly as found ("\r\n", "\n", or empty on a last line without one).
@@ -137,7 +137,7 @@ QByteArray oneLine(const QString &value)
 void endLine(Line &line)
 {
     if (line.end.isEmpty())
-        line.end = CrLf;
+        line.end = crLf;
     else if (!line.end.endsWith('\n'))
         line.end += '\n';
 }
@@ -172,12 +172,12 @@ QByteArray withKeyWritten(const QByteArray &old, const QString &section, const P
     if (span.header < 0) {
         if (!lines.isEmpty())
             endLine(lines.last());
-        lines.append({sectionHeader(section), CrLf});
-        lines.append({keyLine, CrLf});
+        lines.append({sectionHeader(section), crLf});
+        lines.append({keyLine, crLf});
     } else if (const qsizetype at = findKey(lines, span, write.key); at >= 0) {
         Line &line = lines[at];
         line.text = line.text.left(line.text.indexOf('=') + 1) + oneLine(write.value);
-        line.end = CrLf;
+        line.end = crLf;
     } else {
         // After the section's last line that is not blank, so blank lines
         // that part it from the next section stay where they are.
@@ -185,7 +185,7 @@ QByteArray withKeyWritten(const QByteArray &old, const QString &section, const P
         while (last > span.header && trimBlanks(lines.at(last).text).isEmpty())
             --last;
         endLine(lines[last]);
-        lines.insert(last + 1, {keyLine, CrLf});
+        lines.insert(last + 1, {keyLine, crLf});
     }
     return joinLines(lines, old.size() + keyLine.size() + section.size() + 8);
 }
@@ -220,7 +220,7 @@ public:
         if (span.header < 0) {
             if (!m_lines.isEmpty())
                 endLine(m_lines.last());
-            m_lines.append({sectionHeader(section), CrLf});
+            m_lines.append({sectionHeader(section), crLf});
             span = {m_lines.size() - 1, m_lines.size()};
         }
         for (qsizetype i = span.header + 1; i < span.end; ++i) {
@@ -239,12 +239,12 @@ public:
             Line &line = *found >= 0 ? m_lines[*found] : m_added[~*found];
             line.text.truncate(line.text.indexOf('=') + 1);
             line.text += value;
-            line.end = CrLf;
+            line.end = crLf;
             return;
         }
         if (m_added.isEmpty())
             endLine(m_lines[m_last]);
-        Line line{write.key.toLatin1() + '=' + value, CrLf};
+        Line line{write.key.toLatin1() + '=' + value, crLf};
         addKey(line.text, ~m_added.size());
         m_added.append(std::move(line));
     }
@@ -355,13 +355,13 @@ QString ProfileSection::value(const QString &key, const QString &defaultValue) c
     if (found == m_values.constEnd())
         return defaultValue;
     const QByteArray value = unquote(trimBlanks(*found));
-    return QString::fromLatin1(value.left(ProfileValueLimit));
+    return QString::fromLatin1(value.left(profileValueLimit));
 }
 
 bool ProfileSection::isCut(const QString &key) const
 {
     const auto found = m_values.constFind(key.toCaseFolded());
-    return found != m_values.constEnd() && unquote(trimBlanks(*found)).size() > ProfileValueLimit;
+    return found != m_values.constEnd() && unquote(trimBlanks(*found)).size() > profileValueLimit;
 }
 
 std::optional<QByteArray> ProfileSection::rawValue(const QString &key) const
@@ -374,7 +374,7 @@ std::optional<QByteArray> ProfileSection::rawValue(const QString &key) const
 
 bool readsBackWhole(const QString &value)
 {
-    return unquote(trimBlanks(oneLine(value))).size() <= ProfileValueLimit;
+    return unquote(trimBlanks(oneLine(value))).size() <= profileValueLimit;
 }
 
 QString readProfileString(const QString &filePath, const QString &section, const QString &key,

@@ -30,7 +30,7 @@ public:
     static ProfileSection fromBytes(const QByteArray &fileBytes, const QString &section);
 
     QString value(const QString &key, const QString &defaultValue) const;
-    // Whether value() gives the key's value cut to ProfileValueLimit.
+    // Whether value() gives the key's value cut to profileValueLimit.
     bool isCut(const QString &key) const;
     // The key line's text after "=" exactly as it stands, for a store that
     // reads its own value syntax; nullopt when the key is missing.
@@ -77,9 +77,9 @@ bool writeProfileStrings(const QString &filePath, const QString &section, const 
 QString putProfileStrings(const QString &filePath, const QString &section, const QList<ProfileWrite> &writes);
 
 // The longest value that reading returns.
-inline constexpr qsizetype ProfileValueLimit = 1023;
+inline constexpr qsizetype profileValueLimit = 1023;
 
-// Whether a value written now reads back whole, not cut to ProfileValueLimit.
+// Whether a value written now reads back whole, not cut to profileValueLimit.
 bool readsBackWhole(const QString &value);
 
 } // namespace skyvane

@@ -12,11 +12,11 @@ namespace skyvane {
 
 namespace {
 
-const QString FolderName = QStringLiteral("Skyvane");
+const QString folderName = QStringLiteral("Skyvane");
 
 QString userFolder(QStandardPaths::StandardLocation location)
 {
-    return QStandardPaths::writableLocation(location) + QLatin1Char('/') + FolderName;
+    return QStandardPaths::writableLocation(location) + QLatin1Char('/') + folderName;
 }
 
 // Whole or not at all: a copy cut short leaves no file, so the next start

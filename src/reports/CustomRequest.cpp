@@ -92,7 +92,7 @@ qint64 portNumber(QStringView text)
     return roundHalfEven(numericValue(text));
 }
 
-CustomLink ParseCustomLink(const QString &link, int linkType)
+CustomLink parseCustomLink(const QString &link, int linkType)
 {
     switch (linkScheme(link)) {
     case LinkScheme::Gopher:
@@ -144,7 +144,7 @@ void customRequestStep(const Choices &choices, Request &request)
         refuse(request, QString::fromLatin1(linkCut));
         return;
     }
-    const CustomLink parsed = ParseCustomLink(custom.link, custom.linkType);
+    const CustomLink parsed = parseCustomLink(custom.link, custom.linkType);
     if (!parsed.refusal.isEmpty()) {
         refuse(request, parsed.refusal);
         return;

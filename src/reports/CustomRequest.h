@@ -29,9 +29,9 @@ struct CustomLink {
 // A link with a scheme is an address, whatever its link type says about
 // the protocol: gopher:// sends the percent-decoded selector (port 70 by
 // default), http:// and https:// give the address to fetch.
-CustomLink ParseCustomLink(const QString &link, int linkType);
+CustomLink parseCustomLink(const QString &link, int linkType);
 
-// The Custom tab's share of GetData: for a current custom report (link type
+// The Custom tab's share of buildRequest: for a current custom report (link type
 // 1 to 4) sets the flags, header line, status text, output file and the
 // custom endpoint and request text. Does nothing for any other link type.
 void customRequestStep(const Choices &choices, Request &request);

@@ -109,7 +109,7 @@ void trackingReport(const Choices &choices, const QString &rawName, const Server
         return;
 
     const QString name = choices.hurricaneName();
-    if (CheckHurricaneName(name)) {
+    if (!isValidHurricaneName(name)) {
         refuse(request, mustEnterName);
         return;
     }
@@ -162,12 +162,12 @@ void trackingReport(const Choices &choices, const QString &rawName, const Server
 
 } // namespace
 
-bool CheckHurricaneName(const QString &hurricaneName)
+bool isValidHurricaneName(const QString &hurricaneName)
 {
-    return hurricaneName == QLatin1String(hurricaneNamePlaceholder);
+    return hurricaneName != QLatin1String(hurricaneNamePlaceholder);
 }
 
-Request GetData(const Choices &window, const Servers &servers)
+Request buildRequest(const Choices &window, const Servers &servers)
 {
     const RequestChoices choices(window);
     const int tab = choices.currentTab();

@@ -18,10 +18,10 @@ inline constexpr char hurricaneNamePlaceholder[] = "Hurricane Name";
 // A "Track-Data" kind is refused while no track server is named; every
 // other report goes to the Gopher server, whose host is empty while none is
 // named (the weather service then answers: see nws/ReportSource.h).
-Request GetData(const Choices &choices, const Servers &servers);
+Request buildRequest(const Choices &choices, const Servers &servers);
 
-// True when the hurricane name is still the box's placeholder, which refuses
-// every hurricane tracking request.
-bool CheckHurricaneName(const QString &hurricaneName);
+// False while the hurricane name is still the box's placeholder, which
+// refuses every hurricane tracking request.
+bool isValidHurricaneName(const QString &hurricaneName);
 
 } // namespace skyvane

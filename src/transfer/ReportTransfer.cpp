@@ -101,7 +101,7 @@ void ReportTransfer::start()
                 fetchWeb(request.webUrl);
         }
     } catch (const std::exception &failure) {
-        failGetData(QString::fromUtf8(failure.what()));
+        failRequestBuilding(QString::fromUtf8(failure.what()));
     }
 }
 
@@ -228,7 +228,7 @@ void ReportTransfer::onConnectionResult(int, const QString &description)
         try {
             m_port.setDataToSend(m_requestText + '\n');
         } catch (const std::exception &failure) {
-            failGetData(QString::fromUtf8(failure.what()));
+            failRequestBuilding(QString::fromUtf8(failure.what()));
         }
         return;
     }
@@ -470,7 +470,7 @@ void ReportTransfer::cancel(const QString &statusText)
 
 // The program ends here without the shutdown sequence, so the selections
 // are not saved.
-void ReportTransfer::failGetData(const QString &description)
+void ReportTransfer::failRequestBuilding(const QString &description)
 {
     m_view.setBusy(false);
     const QString text = QStringLiteral("GetData Error: ") + description;

@@ -89,7 +89,7 @@ private:
 
     void start();
     void cancel(const QString &statusText);
-    void failGetData(const QString &description);
+    void failRequestBuilding(const QString &description);
     bool applyRequest(const Request &request);
     void connectAndSend(const Request &request);
     void fetchWeb(const QUrl &url);
