@@ -1,10 +1,15 @@
 // Find in a long report: the time from typing the text to the first match
 // on screen (a match near the caret), the time to the full count, and the
 // longest the event loop is held up meanwhile, on 50 MB and 500 MB of
-// 83-byte bulletin lines. The pane, the bar and the finder are wired as the
-// window wires them. Each figure is given in wall-clock time and in the
-// program's own processor time. Every case runs in each round, the order rotated
-// round by round; the count is checked against an independent count.
+// 83-byte bulletin lines; F3 pressed 100 times while the count goes on in
+// 500 MB; and a megabyte of one letter pasted into the bar over 50 MB of
+// long runs of that letter (the bar keeps 1,000 of them, and each start is
+// a match: the count would take minutes, so it is watched for 3 s). The
+// pane, the bar and the finder are wired as the window wires them. Each
+// figure is given in wall-clock time and in the program's own processor
+// time. Every case runs in each round, the order rotated round by round;
+// the count is checked against an independent count, the matches F3 reaches
+// against an independent search.
 //
 //   bench_find [rounds]
 
@@ -22,6 +27,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <memory>
 
 using namespace skyvane;
@@ -49,6 +55,17 @@ QByteArray bulletin(qsizetype size)
         text.append(lines[i], 81);
         text.append("\r\n", 2);
     }
+    return text;
+}
+
+// Lines of 4,000 times the letter A.
+QByteArray runs(qsizetype size)
+{
+    const QByteArray line = QByteArray(4000, 'A') + "\r\n";
+    QByteArray text;
+    text.reserve(size);
+    while (text.size() + line.size() <= size)
+        text += line;
     return text;
 }
 
@@ -176,6 +193,117 @@ Figures measure(Report &report, const Case &c)
     return figures;
 }
 
+// The event loop's turns from now on: the longest gap between two, in
+// wall-clock time and in the thread's processor time.
+class Heartbeat {
+public:
+    Heartbeat()
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { beat(); });
+        m_clock.start();
+        m_cpuStart = m_lastCpu = cpuMs();
+        m_timer.start();
+    }
+    void beat()
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        m_longestGap = std::max(m_longestGap, now - m_lastBeat);
+        m_lastBeat = now;
+        const double cpu = cpuMs();
+        m_longestCpu = std::max(m_longestCpu, cpu - m_lastCpu);
+        m_lastCpu = cpu;
+    }
+    double ms() const { return m_clock.nsecsElapsed() / 1e6; }
+    double cpu() const { return cpuMs() - m_cpuStart; }
+    double longestGap() const { return std::max(m_longestGap, m_clock.nsecsElapsed() - m_lastBeat) / 1e6; }
+    double longestCpu() const { return std::max(m_longestCpu, cpuMs() - m_lastCpu); }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_lastBeat = 0;
+    qint64 m_longestGap = 0;
+    double m_cpuStart = 0;
+    double m_lastCpu = 0;
+    double m_longestCpu = 0;
+};
+
+void fail(const char *what, const QString &detail)
+{
+    std::fprintf(stderr, "%s: %s\n", what, qPrintable(detail));
+    std::exit(1);
+}
+
+// F3 a hundred times from the first match while the count goes on: "first
+// match" is the longest F3 (to its match selected), "full count" the
+// hundred of them.
+Figures measureStepping(Report &report)
+{
+    report.bar->textBox()->clear();
+    report.pane->setCaret(0);
+    QCoreApplication::processEvents();
+    const FindRun &run = report.finder->run();
+    report.bar->setMatchCase(false);
+    report.bar->textBox()->setText(QStringLiteral("hurricane"));
+    while (run.seeking())
+        QCoreApplication::processEvents();
+    Figures figures;
+    figures.firstMs = 0;
+    Heartbeat heartbeat;
+    for (int i = 0; i < 100; ++i) {
+        const double before = heartbeat.ms();
+        const double cpuBefore = heartbeat.cpu();
+        report.finder->findNext();
+        while (run.seeking())
+            QCoreApplication::processEvents();
+        figures.firstMs = std::max(figures.firstMs, heartbeat.ms() - before);
+        figures.firstCpu = std::max(figures.firstCpu, heartbeat.cpu() - cpuBefore);
+        QCoreApplication::processEvents();
+    }
+    figures.countMs = heartbeat.ms();
+    figures.countCpu = heartbeat.cpu();
+    figures.pauseMs = heartbeat.longestGap();
+    figures.pauseCpu = heartbeat.longestCpu();
+    qsizetype expected = -1;
+    for (int i = 0; i <= 100; ++i)
+        expected = QByteArrayView(report.bytes).indexOf("HURRICANE", expected + 1);
+    if (report.pane->selectionStart() != expected)
+        fail(report.name, QStringLiteral("F3 reached %1, expected %2").arg(report.pane->selectionStart()).arg(expected));
+    report.finder->close();
+    return figures;
+}
+
+// A megabyte of "a" pasted over runs of "A": the first match, and the
+// event loop while the count goes on for 3 s.
+Figures measureRuns(Report &report)
+{
+    report.bar->textBox()->clear();
+    report.pane->setCaret(0);
+    QCoreApplication::processEvents();
+    const FindRun &run = report.finder->run();
+    report.bar->setMatchCase(false);
+    Figures figures;
+    Heartbeat heartbeat;
+    report.bar->textBox()->setText(QString(1024 * 1024, QLatin1Char('a')));
+    heartbeat.beat(); // the typing handler's own step counts too
+    while (run.seeking())
+        QCoreApplication::processEvents();
+    figures.firstMs = heartbeat.ms();
+    figures.firstCpu = heartbeat.cpu();
+    while (heartbeat.ms() < figures.firstMs + 3000)
+        QCoreApplication::processEvents();
+    figures.countMs = heartbeat.ms();
+    figures.countCpu = heartbeat.cpu();
+    figures.pauseMs = heartbeat.longestGap();
+    figures.pauseCpu = heartbeat.longestCpu();
+    if (report.bar->text().size() != 1000 || run.current() != 0 || run.counted() <= 0)
+        fail(report.name, QStringLiteral("kept %1 characters, first match at %2, %3 counted")
+                              .arg(report.bar->text().size()).arg(run.current()).arg(run.counted()));
+    report.finder->close();
+    return figures;
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -186,7 +314,7 @@ double median(std::vector<double> values)
 void printRow(const char *report, const char *what, const char *figure, const std::vector<double> &values)
 {
     const auto [low, high] = std::minmax_element(values.begin(), values.end());
-    std::printf("%-7s %-22s %-17s %9.1f %9.1f %9.1f\n", report, what, figure, median(values), *low, *high);
+    std::printf("%-8s %-24s %-17s %9.1f %9.1f %9.1f\n", report, what, figure, median(values), *low, *high);
 }
 
 } // namespace
@@ -197,7 +325,8 @@ int main(int argc, char **argv)
     const int rounds = argc > 1 ? std::max(5, atoi(argv[1])) : 5;
 
     Report reports[] = {{"50MB", bulletin(50 * 1000 * 1000), {}, nullptr, nullptr, {}, nullptr},
-                        {"500MB", bulletin(500 * 1000 * 1000), {}, nullptr, nullptr, {}, nullptr}};
+                        {"500MB", bulletin(500 * 1000 * 1000), {}, nullptr, nullptr, {}, nullptr},
+                        {"50MB AA", runs(50 * 1000 * 1000), {}, nullptr, nullptr, {}, nullptr}};
     for (Report &report : reports)
         build(report);
     std::fprintf(stderr, "reports shown\n");
@@ -205,32 +334,43 @@ int main(int argc, char **argv)
         {"near, any case", QStringLiteral("hurricane"), false},
         {"near, match case", QStringLiteral("HURRICANE"), true},
     };
-    constexpr int caseCount = int(std::size(cases));
-    constexpr int tasks = 2 * caseCount;
-    std::vector<Figures> results[tasks];
+    struct Task {
+        const char *report;
+        const char *what;
+        std::function<Figures()> run;
+        const char *labels[6];
+    };
+    std::vector<Task> tasks;
+    for (Report &report : {std::ref(reports[0]), std::ref(reports[1])})
+        for (const Case &c : cases)
+            tasks.push_back({report.name, c.name, [&report, &c] { return measure(report, c); },
+                             {"first match", "full count", "longest pause", "first match cpu", "full count cpu",
+                              "longest pause cpu"}});
+    tasks.push_back({reports[1].name, "F3 x100 while counting", [&reports] { return measureStepping(reports[1]); },
+                     {"longest F3", "all 100", "longest pause", "longest F3 cpu", "all 100 cpu", "longest pause cpu"}});
+    tasks.push_back({reports[2].name, "1 MB of 'a' pasted", [&reports] { return measureRuns(reports[2]); },
+                     {"first match", "3 s of count", "longest pause", "first match cpu", "3 s of count cpu",
+                      "longest pause cpu"}});
+    std::vector<std::vector<Figures>> results(tasks.size());
     for (int round = 0; round < rounds; ++round) {
-        for (int k = 0; k < tasks; ++k) {
-            const int task = (k + round) % tasks;
-            results[task].push_back(measure(reports[task / caseCount], cases[task % caseCount]));
+        for (size_t k = 0; k < tasks.size(); ++k) {
+            const size_t task = (k + size_t(round)) % tasks.size();
+            results[task].push_back(tasks[task].run());
         }
         std::fprintf(stderr, "round %d done\n", round + 1);
     }
 
     std::printf("%d rounds, order rotated each round; milliseconds\n", rounds);
-    std::printf("%-7s %-22s %-17s %9s %9s %9s\n", "report", "search", "figure", "median", "min", "max");
-    for (int task = 0; task < tasks; ++task) {
+    std::printf("%-8s %-24s %-17s %9s %9s %9s\n", "report", "search", "figure", "median", "min", "max");
+    for (size_t task = 0; task < tasks.size(); ++task) {
         std::vector<double> figures[6];
         for (const Figures &f : results[task]) {
             const double values[6] = {f.firstMs, f.countMs, f.pauseMs, f.firstCpu, f.countCpu, f.pauseCpu};
             for (int i = 0; i < 6; ++i)
                 figures[i].push_back(values[i]);
         }
-        const char *report = reports[task / caseCount].name;
-        const char *name = cases[task % caseCount].name;
-        const char *labels[6] = {"first match", "full count", "longest pause", "first match cpu",
-                                 "full count cpu", "longest pause cpu"};
         for (int i = 0; i < 6; ++i)
-            printRow(report, name, labels[i], figures[i]);
+            printRow(tasks[task].report, tasks[task].what, tasks[task].labels[i], figures[i]);
     }
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include <QAccessible>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -105,6 +106,29 @@ private:
     qsizetype m_piece;
 };
 
+// A pane of its own for a finder: counts how often the finder reads it.
+class CountingTarget : public FindTarget, public FindText {
+public:
+    explicit CountingTarget(QByteArray bytes) : m_bytes(std::move(bytes)) {}
+    mutable int reads = 0;
+    qsizetype size() const override { return m_bytes.size(); }
+    QByteArrayView chunk(qsizetype offset) const override
+    {
+        ++reads;
+        return QByteArrayView(m_bytes).sliced(offset);
+    }
+    QByteArray mid(qsizetype from, qsizetype length) const override { return m_bytes.mid(from, length); }
+    const FindText &findText() const override { return *this; }
+    qsizetype selectionStart() const override { return 0; }
+    qsizetype selectionEnd() const override { return 0; }
+    void showMatch(qsizetype, qsizetype) override {}
+    void marksChanged() override {}
+    void returnFocus() override {}
+
+private:
+    QByteArray m_bytes;
+};
+
 } // namespace
 
 class TestFind : public QObject {
@@ -160,6 +184,9 @@ class TestFind : public QObject {
     {
         const QWidget *central = w->centralWidget();
         const QWidget *status = w->statusBar();
+        // A layout not yet redone answers with the sizes it had: the
+        // requests waiting are handled first.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QTRY_VERIFY(status->height() == status->sizeHint().height()
                     && central->geometry().bottom() + 1 == status->y()
                     && (bar().isVisible() ? pane().geometry().bottom() + 1 == bar().y()
@@ -391,6 +418,77 @@ private slots:
         press(Qt::Key_F3);
         QCOMPARE(result(), QStringLiteral("No match"));
         QCOMPARE(selectionStart(), 5);
+    }
+
+    // A long paste is cut to what a search takes, and the result says so.
+    void aLongPasteIsCutAndTheResultSaysSo()
+    {
+        start(report());
+        pane().setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+        QGuiApplication::clipboard()->setText(QString(1024 * 1024, QLatin1Char('a')));
+        bar().textBox()->paste();
+        waitForRun();
+        QCOMPARE(bar().text(), QString(1000, QLatin1Char('a')));
+        QCOMPARE(result(), QStringLiteral("No match (only the first %1 characters are looked for)")
+                               .arg(QLocale().toString(1000)));
+        // Shorter again, it is looked for as it is.
+        QTest::keyClick(bar().textBox(), Qt::Key_Backspace);
+        waitForRun();
+        QCOMPARE(result(), QStringLiteral("No match"));
+    }
+
+    // A slice of a search looks at fewer starts the longer the pattern,
+    // as a start may cost a compare of all of it: its work stays the same.
+    void longerPatternsTakeShorterSlices_data()
+    {
+        QTest::addColumn<qsizetype>("length");
+        QTest::addColumn<qsizetype>("starts");
+        QTest::newRow("one letter") << qsizetype(1) << qsizetype(1048576);
+        QTest::newRow("a word") << qsizetype(9) << qsizetype(116508);
+        QTest::newRow("the longest the bar takes") << qsizetype(1000) << qsizetype(1048);
+        QTest::newRow("a megabyte") << qsizetype(1 << 20) << qsizetype(1);
+        QTest::newRow("longer still") << qsizetype(8 << 20) << qsizetype(1);
+    }
+    void longerPatternsTakeShorterSlices()
+    {
+        QFETCH(qsizetype, length);
+        QFETCH(qsizetype, starts);
+        QCOMPARE(FindRun::sliceStarts(length), starts);
+    }
+
+    // The step that finds a match ends there, so that it is shown at once;
+    // the count goes on in the steps after.
+    void aStepThatFindsTheMatchEndsThere()
+    {
+        const PiecedText text(bulletin(32 << 20), 1 << 20);
+        FindRun run;
+        run.start(text, FindPattern(QStringLiteral("opal"), false), 0);
+        QVERIFY(run.current() >= 0);
+        QVERIFY(run.counting());
+        QCOMPARE(run.counted(), 0);
+        const qsizetype first = run.current();
+        run.next();
+        QVERIFY(run.current() > first);
+        QCOMPARE(run.counted(), 0);
+        QTRY_VERIFY(!run.counting());
+        QCOMPARE(run.counted(), starts(bulletin(32 << 20), QStringLiteral("opal"), false).size());
+    }
+
+    // The marks of a row cost the row, not every match of a long text that
+    // overlaps it: a run of the letter of a 1,000-letter text is marked to
+    // the row's end after the matches that reach it.
+    void marksOfARowStopAtItsEnd()
+    {
+        CountingTarget target(QByteArray(1 << 20, 'A'));
+        FindBar bar;
+        Finder finder(target, bar);
+        bar.textBox()->setText(QString(1000, QLatin1Char('a')));
+        target.reads = 0;
+        const QList<std::pair<qsizetype, qsizetype>> marks = finder.marksIn(500000, 500085);
+        QCOMPARE(marks.size(), 1);
+        QVERIFY(marks.front().first <= 500000 && marks.front().second >= 500085);
+        QVERIFY2(target.reads <= 100, qPrintable(QString::number(target.reads)));
     }
 
     void matchCaseRecounts()

@@ -3,7 +3,11 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QFontDatabase>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <unistd.h>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -42,6 +46,48 @@ QByteArray paddedLines(int count)
     return text;
 }
 
+// Report words in one line, a tab after every eleventh.
+QByteArray words(qsizetype size)
+{
+    static const char *const list[] = {"HURRICANE", "WARNING", "IN", "EFFECT", "FOR", "THE", "FLORIDA", "KEYS",
+                                       "A", "NATIONAL", "WEATHER", "SERVICE", "ISSUED", "AT", "5", "PM"};
+    QByteArray text;
+    text.reserve(size + 16);
+    for (int i = 0; text.size() < size; ++i)
+        text.append(list[(i * 7) % 16]).append(i % 11 == 0 ? '\t' : ' ');
+    return text.left(size);
+}
+
+// The columns of pixels that hold ink in the part `area` of the image, as
+// runs [left, right).
+QList<std::pair<int, int>> inkRuns(const QImage &image, const QRect &area)
+{
+    const int top = area.top();
+    const int bottom = area.bottom() + 1;
+    QList<std::pair<int, int>> runs;
+    for (int x = std::max(0, area.left()); x <= std::min(area.right(), image.width() - 1); ++x) {
+        bool ink = false;
+        for (int y = std::max(0, top); y < std::min(bottom, image.height()) && !ink; ++y)
+            ink = qGray(image.pixel(x, y)) < 128;
+        if (!ink)
+            continue;
+        if (!runs.isEmpty() && runs.back().second == x)
+            runs.back().second = x + 1;
+        else
+            runs.append({x, x + 1});
+    }
+    return runs;
+}
+
+// The bytes of memory the process holds in RAM.
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    return statm.readAll().split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE);
+}
+
 QByteArray numberedLines(int count)
 {
     QByteArray text;
@@ -71,11 +117,11 @@ class TestOutputPane : public QObject {
         return *pane;
     }
 
-    // Columns of one row: the pane wraps at its width.
-    int columns() const
+    // Columns of one row of the pane shown: it wraps at its width.
+    static int columns(const OutputPane &shown)
     {
-        const int width = pane->viewport()->width() - 8;
-        return int(width / QFontMetricsF(pane->font()).horizontalAdvance(QLatin1Char('0')));
+        const int width = shown.viewport()->width() - 8;
+        return int(width / QFontMetricsF(shown.font()).horizontalAdvance(QLatin1Char('0')));
     }
 
 private slots:
@@ -210,22 +256,61 @@ private slots:
         QCOMPARE(p.selectedBytes(), QByteArray("rst line\r\nsecond"));
     }
 
+    // A word longer than a row is broken where the row is full.
     void longLinesWrapAtThePaneWidth()
     {
-        const int cols = columns();
+        OutputPane &p = show("");
+        const int cols = columns(p);
         QVERIFY(cols > 10);
         const QByteArray longLine(3 * cols + 5, 'w');
-        OutputPane &p = show("top\r\n" + longLine + "\r\nbottom");
+        p.setText("top\r\n" + longLine + "\r\nbottom");
         // The long line takes four rows, so "bottom" is on the sixth.
-        QCOMPARE(p.characterRect(5 + longLine.size() + 2).top(), p.characterRect(0).top() + 5 * p.characterRect(0).height());
+        const int rowHeight = p.characterRect(0).height();
+        QCOMPARE(p.characterRect(5 + longLine.size() + 2).top(), p.characterRect(0).top() + 5 * rowHeight);
         p.setCaret(5 + 2);
         QTest::keyClick(&p, Qt::Key_Down);
         QCOMPARE(p.caretPosition(), 5 + cols + 2);
         QTest::keyClick(&p, Qt::Key_End);
         QCOMPARE(p.caretPosition(), 5 + 2 * cols - 1);
         p.resize(800, 300);
-        QCoreApplication::processEvents();
-        QCOMPARE(p.characterRect(5 + longLine.size() + 2).top(), p.characterRect(0).top() + (1 + (longLine.size() + columns() - 1) / columns()) * p.characterRect(0).height());
+        QCoreApplication::sendPostedEvents();
+        const int wider = columns(p);
+        QCOMPARE(p.characterRect(5 + longLine.size() + 2).top(),
+                 p.characterRect(0).top() + (1 + (longLine.size() + wider - 1) / wider) * rowHeight);
+    }
+
+    // Rows end after a blank, never inside a word that fits on a row, at
+    // any width; the blanks stay in the text a reader and a copy get.
+    void linesWrapBetweenWords_data()
+    {
+        QTest::addColumn<int>("width");
+        for (const int width : {213, 300, 333, 411, 523, 640})
+            QTest::addRow("%d pixels", width) << width;
+    }
+    void linesWrapBetweenWords()
+    {
+        QFETCH(int, width);
+        const QByteArray bytes = "HURRICANE OPAL ADVISORY NUMBER 14 ISSUED BY THE NATIONAL WEATHER SERVICE MIAMI "
+                                 "FL 11 AM EDT SUN OCT 01 1995 ...GALE WARNINGS FOR NATIONAL WATERS...  SMALL CRAFT "
+                                 "SHOULD REMAIN IN PORT.\tTHE CENTER OF TROPICAL STORM OPAL WAS LOCATED NEAR "
+                                 "LATITUDE 22.1 NORTH LONGITUDE 91.5 WEST\r\nREPEATING THE 11 AM POSITION\r\n";
+        OutputPane &p = show(bytes);
+        p.resize(width, 600);
+        QCoreApplication::sendPostedEvents();
+        QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(&p)->textInterface();
+        const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+        QByteArray read;
+        int rows = 0;
+        for (int start = 0, end = 0; start < bytes.size(); start = end, ++rows) {
+            const QByteArray row = text->textAtOffset(start, QAccessible::LineBoundary, &start, &end).toLatin1();
+            QCOMPARE(start, int(read.size()));
+            read += row;
+            if (row.endsWith('\n') || end >= bytes.size())
+                continue;
+            QVERIFY2(isBlank(row.back()) && !isBlank(bytes[end]), row.constData());
+        }
+        QCOMPARE(read, bytes);
+        QVERIFY(rows > 3);
     }
 
     void scrollingReachesTheLastLine()
@@ -251,6 +336,19 @@ private slots:
         p.verticalScrollBar()->setValue(1000);
         QCOMPARE(p.content().lineBytes(p.topLine()), QByteArray("line 1000"));
         QCOMPARE(p.caretPosition(), 0);
+    }
+
+    // A new text takes the old one's place at once; the old one's memory
+    // goes back in steps between the window's other work.
+    void aNewTextGivesTheOldOnesMemoryBackInSteps()
+    {
+        OutputPane &p = show("Big Report\r\n");
+        p.appendText(QByteArray(256 << 20, 'x'));
+        const qint64 before = residentBytes();
+        p.setText("Next Report\r\n");
+        QCOMPARE(p.text(), QByteArray("Next Report\r\n"));
+        QVERIFY(before - residentBytes() < 64 << 20);
+        QTRY_VERIFY(before - residentBytes() > 200 << 20);
     }
 
     void largeTextIsIndexedInStepsAndAppendedWhole()
@@ -282,12 +380,12 @@ private slots:
         OutputPane &p = show(text);
         p.finishIndex();
         QVERIFY(p.laidOut());
-        QVERIFY(columns() >= 40);
+        QVERIFY(columns(p) >= 40);
         p.verticalScrollBar()->setValue(1000);
 
         p.resize(200, 300);
         QCoreApplication::sendPostedEvents();
-        const int rowsPerLine = (40 + columns() - 1) / columns();
+        const int rowsPerLine = (40 + columns(p) - 1) / columns(p);
         QVERIFY(rowsPerLine > 1);
         QCOMPARE(p.topLine(), 1000);
         QCOMPARE(p.topRow(), 1000 * rowsPerLine);
@@ -314,14 +412,15 @@ private slots:
         p.resize(200, 300);
         QCoreApplication::sendPostedEvents();
         QVERIFY(!p.laidOut());
-        const int rowsPerLine = (40 + columns() - 1) / columns();
+        const int rowsPerLine = (40 + columns(p) - 1) / columns(p);
         QVERIFY(rowsPerLine > 1);
         const QRect at = p.characterRect(caret);
         QVERIFY(!at.isNull());
         // The rows around it are those of the new width.
+        p.showRange(p.content().lineStart(line), p.content().lineStart(line + 1) + 1);
         const QRect next = p.characterRect(p.content().lineStart(line + 1));
-        if (!next.isNull())
-            QCOMPARE(next.top() - p.characterRect(p.content().lineStart(line)).top(), rowsPerLine * at.height());
+        QVERIFY(!next.isNull());
+        QCOMPARE(next.top() - p.characterRect(p.content().lineStart(line)).top(), rowsPerLine * at.height());
         QTRY_VERIFY(p.laidOut());
         QVERIFY(!p.characterRect(caret).isNull());
         QCOMPARE(p.verticalScrollBar()->maximum(), lines * rowsPerLine + 1 - p.visibleRows());
@@ -378,7 +477,7 @@ private slots:
         QCOMPARE(p.caretPosition(), end);
         QVERIFY(!p.characterRect(end).isNull());
         QVERIFY(!p.characterRect(end - 7).isNull());
-        QVERIFY(p.characterRect(end - 9).isNull() || p.characterRect(end - 9).top() < p.characterRect(end).top());
+        QCOMPARE(p.characterRect(end - 9).top(), p.characterRect(end).top() - p.characterRect(end).height());
         // A screen reader reads the caret's row.
         QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(&p)->textInterface();
         int start = 0;
@@ -386,6 +485,12 @@ private slots:
         QCOMPARE(text->textAtOffset(int(end), QAccessible::LineBoundary, &start, &stop), QStringLiteral("the end"));
         QCOMPARE(text->textAtOffset(int(end) - 12, QAccessible::LineBoundary, &start, &stop),
                  QString::fromLatin1(QByteArray::number(499999).rightJustified(40, '.') + "\r\n"));
+        // Up moves a line up at once, without waiting for the index.
+        QTest::keyClick(&p, Qt::Key_Up);
+        QCOMPARE(p.caretPosition(), end - 42);
+        QVERIFY(!p.content().indexed());
+        QTest::keyClick(&p, Qt::Key_Down);
+        QCOMPARE(p.caretPosition(), end);
 
         QTRY_VERIFY(p.laidOut());
         QVERIFY(!p.characterRect(end).isNull());
@@ -449,17 +554,119 @@ private slots:
         QCOMPARE(text->offsetAtPoint(p.mapToGlobal(p.characterRect(10).center())), 10);
     }
 
+    // A repaint costs the rows on screen, whatever the length of their line
+    // and whatever tabs it holds.
+    void repaintCostsTheRowsOnScreen_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("atEnd");
+        QTest::newRow("1 MB line, a tab at its start") << "\t" + words(1 << 20) << false;
+        QTest::newRow("1 MB line, a tab at its end") << QByteArray(1 << 20, 'x') + "\t" << false;
+        QTest::newRow("1 MB line, tabs in it, at its end") << words(1 << 20) << true;
+        QTest::newRow("16 MB line, tabs in it, at its end") << words(16 << 20) << true;
+    }
+    void repaintCostsTheRowsOnScreen()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, atEnd);
+        OutputPane &p = show(text);
+        if (atEnd)
+            QTest::keyClick(&p, Qt::Key_End, Qt::ControlModifier);
+        QVERIFY(!p.characterRect(p.caretPosition()).isNull());
+        const qint64 before = p.layout().visited();
+        p.viewport()->repaint();
+        const qint64 visited = p.layout().visited() - before;
+        QVERIFY2(visited <= 64 * 1024, qPrintable(QStringLiteral("%1 bytes looked at").arg(visited)));
+    }
+
+    // The end of a line of megabytes is shown at once, as the steps lay it
+    // out later: the rows on screen do not move when they get there.
+    void theEndOfALongLineIsShownAtOnce()
+    {
+        const QByteArray line = words(16 << 20);
+        OutputPane &p = show("Long\r\n");
+        p.appendText(line);
+        const qint64 before = p.layout().visited();
+        QTest::keyClick(&p, Qt::Key_End, Qt::ControlModifier);
+        QVERIFY2(p.layout().visited() - before <= 1024 * 1024, qPrintable(QString::number(p.layout().visited() - before)));
+        QVERIFY(!p.laidOut());
+        const qsizetype end = p.size();
+        const QRect caret = p.characterRect(end);
+        QVERIFY(!caret.isNull());
+        qsizetype rowStart = 0;
+        qsizetype rowEnd = 0;
+        p.rowSpan(end, &rowStart, &rowEnd);
+        QCOMPARE(rowEnd, end);
+        QTest::keyClick(&p, Qt::Key_Up);
+        const qsizetype above = p.caretPosition();
+        QVERIFY(above < rowStart);
+        QTest::keyClick(&p, Qt::Key_Down);
+        QCOMPARE(p.caretPosition(), end);
+
+        QTRY_VERIFY(p.laidOut());
+        QCOMPARE(p.characterRect(end), caret);
+        qsizetype laidStart = 0;
+        p.rowSpan(end, &laidStart, &rowEnd);
+        QCOMPARE(laidStart, rowStart);
+        QCOMPARE(p.verticalScrollBar()->value(), p.verticalScrollBar()->maximum());
+    }
+
+    // A reader gets the characters' extents in the screen's pixels: at 192
+    // dpi, twice the pane's own.
+    void characterExtentsAreInTheScreensPixels_data()
+    {
+        QTest::addColumn<qreal>("ratio");
+        QTest::newRow("96 dpi") << 1.0;
+        QTest::newRow("192 dpi") << 2.0;
+    }
+    void characterExtentsAreInTheScreensPixels()
+    {
+        QFETCH(qreal, ratio);
+        QScreen *screen = nullptr;
+        for (QScreen *each : QGuiApplication::screens())
+            if (each->devicePixelRatio() == ratio)
+                screen = each;
+        QVERIFY(screen);
+        pane = std::make_unique<OutputPane>();
+        QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        font.setPointSize(9);
+        pane->setFont(font);
+        pane->move(screen->geometry().topLeft() + QPoint(100, 60));
+        pane->resize(400, 300);
+        pane->setText("X    X\r\nnext");
+        pane->show();
+        QCoreApplication::processEvents();
+        QCOMPARE(pane->devicePixelRatioF(), ratio);
+        QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(pane.get())->textInterface();
+        const QRect first = text->characterRect(0);
+        const QRect sixth = text->characterRect(5);
+
+        // Where the two Xs are drawn, in the screen's pixels.
+        const QRect row = pane->characterRect(0).united(pane->characterRect(5));
+        const QImage shot = pane->grab().toImage();
+        const QList<std::pair<int, int>> ink = inkRuns(
+            shot, QRect(QPoint(int(row.left() * ratio), int(row.top() * ratio)), row.size() * ratio));
+        QCOMPARE(ink.size(), 2);
+        QVERIFY(std::abs((sixth.left() - first.left()) - (ink[1].first - ink[0].first)) <= 1);
+        QVERIFY(std::abs(5 * first.width() - (sixth.left() - first.left())) <= 5);
+        QVERIFY(first.width() >= ink[0].second - ink[0].first);
+        QCOMPARE(first.height(), int(row.height() * ratio));
+        QCOMPARE(text->offsetAtPoint(sixth.center()), 5);
+    }
+
     // A reader's line is a row as shown: moving down through a wrapped line
     // reads it row by row, not the whole line at each step.
     void screenReadersReadWrappedLinesByRows()
     {
-        const int cols = columns();
+        OutputPane &p = show("");
+        const int cols = columns(p);
         QByteArray wrapped;
         for (int i = 0; i < 2 * cols + 5; ++i)
             wrapped += char('a' + i % 26);
-        const QByteArray tabbed = "\t" + QByteArray(cols, 'x');
+        // A tab takes eight columns: with it the last word no longer fits.
+        const QByteArray tabbed = "\t" + QByteArray(cols - 10, 'x') + " yyyy";
         const QByteArray bytes = "top\r\n" + wrapped + "\r\n" + tabbed + "\nend";
-        OutputPane &p = show(bytes);
+        p.setText(bytes);
         QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(&p)->textInterface();
         const auto row = [text](int offset) {
             int start = 0;
@@ -485,12 +692,29 @@ private slots:
                  wrapped.left(cols));
         QCOMPARE(text->textAtOffset(at + cols + 3, QAccessible::ParagraphBoundary, &start, &end).toLatin1(),
                  wrapped + "\r\n");
-        // A tab takes eight columns, so the tabbed line's second row starts earlier.
         const int tabbedAt = at + int(wrapped.size()) + 2;
-        QCOMPARE(row(tabbedAt + cols - 3), QByteArray::number(tabbedAt + cols - 7) + ":xxxxxxxx\n");
+        QCOMPARE(row(tabbedAt + 2), QByteArray::number(tabbedAt) + ":" + tabbed.left(cols - 8));
+        QCOMPARE(row(int(bytes.size()) - 5), QByteArray::number(bytes.size() - 8) + ":yyyy\n");
         QCOMPARE(row(int(bytes.size())), QByteArray::number(bytes.size() - 3) + ":end");
     }
 };
 
-QTEST_MAIN(TestOutputPane)
+// Two screens on the offscreen platform, at 96 and at 192 dpi.
+int main(int argc, char *argv[])
+{
+    QTemporaryDir folder;
+    const QString screens = folder.filePath(QStringLiteral("screens.json"));
+    QFile file(screens);
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write(R"({"screens": [)"
+                      R"({"name": "96", "x": 0, "y": 0, "width": 1920, "height": 1200, "logicalDpi": 96, "dpr": 1},)"
+                      R"({"name": "192", "x": 1920, "y": 0, "width": 1920, "height": 1200, "logicalDpi": 96, "dpr": 2}]})")
+               < 0)
+        qFatal("cannot write %s", qPrintable(screens));
+    file.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screens));
+    QApplication app(argc, argv);
+    TestOutputPane test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_outputpane.moc"

@@ -94,9 +94,11 @@ private slots:
         MainWindow &w = window();
         harness->saveChooser.answers.enqueue(path("saved.txt"));
         saveAs(w);
+        // Written off the window's thread, and told when it is there.
+        QCOMPARE(w.statusText(), QStringLiteral("Saving report to ") + path("saved.txt"));
+        QTRY_COMPARE(w.statusText(), QStringLiteral("Report saved to ") + path("saved.txt"));
         QCOMPARE(readBytes(path("saved.txt")), header + reply);
         QCOMPARE(harness->saveChooser.titles, QStringList{QStringLiteral("Save Report As")});
-        QCOMPARE(w.statusText(), QStringLiteral("Report saved to ") + path("saved.txt"));
         QVERIFY(harness->prompter.texts(Box::Critical).isEmpty());
 
         // Saving again over it replaces it whole; a link at the name is
@@ -107,6 +109,7 @@ private slots:
         harness->saveChooser.answers << path("saved.txt") << path("link.txt");
         saveAs(w);
         saveAs(w);
+        QTRY_COMPARE(w.statusText(), QStringLiteral("Report saved to ") + path("link.txt"));
         QCOMPARE(readBytes(path("saved.txt")), QByteArray("Other\r\n"));
         QCOMPARE(readBytes(path("link.txt")), QByteArray("Other\r\n"));
         QCOMPARE(readBytes(path("precious")), QByteArray("precious"));
@@ -169,10 +172,10 @@ private slots:
         disk.fill();
         harness->saveChooser.answers.enqueue(target);
         saveAs(w);
-        QCOMPARE(readBytes(target), QByteArray("old report"));
         const QString expected = QStringLiteral("File Error: %1 (%2 was left as it was)")
                                      .arg(QString::fromLocal8Bit(std::strerror(ENOSPC)), target);
-        QCOMPARE(w.statusText(), expected);
+        QTRY_COMPARE(w.statusText(), expected);
+        QCOMPARE(readBytes(target), QByteArray("old report"));
         QCOMPARE(harness->prompter.texts(Box::Critical), QStringList{expected});
         QCOMPARE(QDir(full).entryList(QDir::Files), QStringList{QStringLiteral("report.txt")});
     }
@@ -187,10 +190,13 @@ private slots:
             ScriptedSaveChooser chooser;
             chooser.answers.enqueue(target);
             RecordingView view;
-            ReportSaver(&chooser, view).save(nullptr, {header, QByteArray(4096, 'x')});
+            ReportSaver saver(&chooser, view);
+            saver.save(nullptr, {header, QByteArray(4096, 'x')});
             const QString expected = QStringLiteral("File Error: %1 (%2 was left as it was)")
                                          .arg(QString::fromLocal8Bit(std::strerror(EFBIG)), target);
-            return view.status == QStringList{expected} && view.critical == QStringList{expected};
+            return QTest::qWaitFor([&view] { return view.status.size() == 2; }, 60000)
+                && view.status == QStringList{QStringLiteral("Saving report to ") + target, expected}
+                && view.critical == QStringList{expected};
         });
         QVERIFY(refused);
         QCOMPARE(readBytes(target), QByteArray("old report"));

@@ -145,17 +145,18 @@ void OutputPaneAccessible::unitAt(qsizetype offset, QAccessible::TextBoundaryTyp
         *end = std::min(offset + 1, size);
         return;
     }
-    p->finishIndex();
     // A line is a row as shown, as a reader moves by rows with the caret;
-    // a paragraph is a whole line of the text.
+    // a paragraph is a whole line of the text. Both are found around the
+    // offset, so a reader never waits for the index or the layout.
     if (type == QAccessible::LineBoundary) {
         p->rowSpan(offset, start, end);
         return;
     }
     const PaneText &text = p->content();
-    const qsizetype line = text.lineAt(offset);
-    const qsizetype lineStart = text.lineStart(line);
-    const qsizetype lineNext = text.lineNext(line);
+    if (offset > 0 && offset < size && text.at(offset) == '\n' && text.at(offset - 1) == '\r')
+        --offset; // between a CR and its LF: in the line the pair ends
+    const qsizetype lineStart = text.scanLineStart(offset);
+    const qsizetype lineNext = text.scanLineNext(offset);
     if (type == QAccessible::ParagraphBoundary) {
         *start = lineStart;
         *end = lineNext;
@@ -215,23 +216,38 @@ QString OutputPaneAccessible::textAfterOffset(int offset, QAccessible::TextBound
 
 int OutputPaneAccessible::characterCount() const { return int(std::min<qsizetype>(pane()->size(), INT_MAX)); }
 
+// A reader takes extents in the screen's pixels; the widgets are laid out in
+// pixels of the screen's scale (half as many at 192 dpi). Qt keeps each
+// screen's top left where it is and scales from there.
+namespace {
+
+QPointF screenScale(const QWidget *widget, QPointF point, qreal factor)
+{
+    const QPointF origin = widget->screen()->geometry().topLeft();
+    return origin + (point - origin) * factor;
+}
+
+} // namespace
+
 QRect OutputPaneAccessible::characterRect(int offset) const
 {
-    const QRect inPane = pane()->characterRect(offset);
+    const QRectF inPane = pane()->characterBox(offset);
     if (inPane.isNull())
         return {};
-    return QRect(pane()->mapToGlobal(inPane.topLeft()), inPane.size());
+    const qreal ratio = pane()->devicePixelRatioF();
+    const QPointF topLeft = screenScale(pane(), pane()->mapToGlobal(inPane.topLeft()), ratio);
+    return QRectF(topLeft, inPane.size() * ratio).toRect();
 }
 
 int OutputPaneAccessible::offsetAtPoint(const QPoint &point) const
 {
-    return int(pane()->offsetAt(pane()->mapFromGlobal(point)));
+    const QPointF global = screenScale(pane(), QPointF(point), 1 / pane()->devicePixelRatioF());
+    return int(pane()->characterAt(pane()->mapFromGlobal(global).toPoint()));
 }
 
 void OutputPaneAccessible::scrollToSubstring(int startIndex, int endIndex)
 {
-    pane()->ensureVisible(endIndex);
-    pane()->ensureVisible(startIndex);
+    pane()->showRange(startIndex, endIndex);
 }
 
 // The text has one format throughout: one run without attributes spans it

@@ -8,8 +8,9 @@ class OutputPane;
 
 // What a screen reader sees of the pane: a read-only multi-line text whose
 // characters are the pane's bytes (Latin-1, one per byte, offsets as in the
-// pane). It answers from the pane's line index, so asking for the current
-// line never copies the whole text.
+// pane). It answers from the bytes around the offset asked for, so asking
+// for the current line never copies the whole text nor waits for the pane's
+// index. Its extents are in the screen's pixels.
 class OutputPaneAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit OutputPaneAccessible(OutputPane *pane);

@@ -15,7 +15,7 @@ void PaneFind::showMatch(qsizetype start, qsizetype end)
     // The caret at the match's end, as a reader's caret lands after a word;
     // the whole match on screen, also where it spans rows.
     m_pane.select(start, end);
-    m_pane.ensureVisible(start, end);
+    m_pane.showRange(start, end);
 }
 
 void PaneFind::marksChanged() { m_pane.marksChanged(); }

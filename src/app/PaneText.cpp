@@ -1,8 +1,11 @@
 #include "PaneText.h"
 
+#include "platform/GradualRelease.h"
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <utility>
 
 namespace skyvane {
 
@@ -21,10 +24,16 @@ void PaneText::clear()
     m_size = 0;
     m_starts.assign(1, 0);
     m_starts.shrink_to_fit();
-    m_tabLines.clear();
-    m_tabLines.shrink_to_fit();
     m_indexedTo = 0;
     m_pendingCr = false;
+}
+
+void PaneText::clear(GradualRelease &release)
+{
+    for (Piece &piece : m_pieces)
+        release.add(std::move(piece.bytes));
+    release.add(std::exchange(m_starts, {0}));
+    clear();
 }
 
 void PaneText::setText(const QByteArray &text)
@@ -112,16 +121,8 @@ bool PaneText::indexSome(qsizetype byteBudget)
         const char *end = base + (std::min(stop, pieceEnd) - piece.from);
         const char *lf = find(pos, end, '\n');
         const char *cr = find(pos, end, '\r');
-        const char *tab = find(pos, end, '\t');
         for (;;) {
             const char *at = (lf && (!cr || lf < cr)) ? lf : cr;
-            // A tab before this line end lies in the line being indexed.
-            if (tab && (!at || tab < at)) {
-                const qsizetype line = lineCount() - 1;
-                if (m_tabLines.empty() || m_tabLines.back() != line)
-                    m_tabLines.push_back(line);
-                tab = at ? find(at, end, '\t') : nullptr;
-            }
             if (!at)
                 break;
             qsizetype next = piece.from + (at - base) + 1;
@@ -139,17 +140,10 @@ bool PaneText::indexSome(qsizetype byteBudget)
                 lf = find(pos, end, '\n');
             if (cr && cr < pos)
                 cr = find(pos, end, '\r');
-            if (tab && tab < pos)
-                tab = find(pos, end, '\t');
         }
         m_indexedTo = piece.from + (std::max(pos, end) - base);
     }
     return m_indexedTo >= m_size;
-}
-
-bool PaneText::hasTab(qsizetype line) const
-{
-    return std::binary_search(m_tabLines.begin(), m_tabLines.end(), line);
 }
 
 qsizetype PaneText::lineEnd(qsizetype line) const
@@ -184,21 +178,40 @@ QByteArray PaneText::span(qsizetype from, qsizetype to) const
     return mid(from, to - from);
 }
 
-qsizetype PaneText::scanLineStart(qsizetype offset) const
+qsizetype PaneText::scanLineStart(qsizetype offset, qsizetype floor) const
 {
     offset = std::clamp<qsizetype>(offset, 0, m_size);
-    while (offset > 0) {
+    floor = std::clamp<qsizetype>(floor, 0, offset);
+    while (offset > floor) {
         const Piece &piece = pieceAt(offset - 1);
-        const char *base = piece.bytes.constData();
-        const size_t length = size_t(offset - piece.from);
+        const qsizetype from = std::max(piece.from, floor);
+        const char *base = piece.bytes.constData() + (from - piece.from);
+        const size_t length = size_t(offset - from);
         const auto *lf = static_cast<const char *>(memrchr(base, '\n', length));
         const auto *cr = static_cast<const char *>(memrchr(base, '\r', length));
         const char *last = std::max(lf, cr, std::less<>());
         if (last)
-            return piece.from + (last - base) + 1;
-        offset = piece.from;
+            return from + (last - base) + 1;
+        offset = from;
     }
-    return 0;
+    return floor == 0 ? 0 : -1;
+}
+
+qsizetype PaneText::scanLineNext(qsizetype offset) const
+{
+    offset = std::clamp<qsizetype>(offset, 0, m_size);
+    while (offset < m_size) {
+        const QByteArrayView rest = chunk(offset);
+        const auto *lf = static_cast<const char *>(std::memchr(rest.data(), '\n', size_t(rest.size())));
+        const auto *cr = static_cast<const char *>(std::memchr(rest.data(), '\r', size_t(rest.size())));
+        const char *first = std::min(lf ? lf : rest.end(), cr ? cr : rest.end());
+        if (first != rest.end()) {
+            const qsizetype at = offset + (first - rest.data());
+            return at + (*first == '\r' && at + 1 < m_size && this->at(at + 1) == '\n' ? 2 : 1);
+        }
+        offset += rest.size();
+    }
+    return m_size;
 }
 
 } // namespace skyvane

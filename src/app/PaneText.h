@@ -7,6 +7,8 @@
 
 namespace skyvane {
 
+class GradualRelease;
+
 // The pane's bytes and their line index. The text is kept as the pieces it
 // was given (the header line, then the reply), shared with whoever gave
 // them, so a large reply is never copied to be shown. Lines end at CR LF, a
@@ -14,10 +16,14 @@ namespace skyvane {
 // so an empty text, and a text ending in a line end, has an empty last line.
 // The index is built in steps of a bounded number of bytes, so that a huge
 // text never holds up the window for long; it grows in blocks of its own,
-// so that no step moves what is already indexed.
+// so that no step moves what is already indexed. Where the index has not
+// been yet, lines are found by scanning the bytes around an offset.
 class PaneText {
 public:
     void clear();
+    // Clears the text, its bytes and index handed to release to be given
+    // back in steps.
+    void clear(GradualRelease &release);
     void setText(const QByteArray &text);
     void append(const QByteArray &text);
 
@@ -50,18 +56,19 @@ public:
     // The line holding the byte at offset; an offset inside a CR LF belongs
     // to the line that the pair ends.
     qsizetype lineAt(qsizetype offset) const;
-    // Whether the line holds a tab (for the lines found so far), and the
-    // lines that do, in order.
-    bool hasTab(qsizetype line) const;
-    const std::deque<qsizetype> &tabLines() const { return m_tabLines; }
     // The line's own bytes, without its line end. Points into the text where
     // it can; valid until the text changes.
     QByteArray lineBytes(qsizetype line) const;
     // The bytes [from, to), pointing into the text where they lie in one piece.
     QByteArray span(qsizetype from, qsizetype to) const;
     // Where the line that goes on at offset starts: after the last CR or LF
-    // before offset, found by scanning back, so also where nothing is indexed.
-    qsizetype scanLineStart(qsizetype offset) const;
+    // before offset, found by scanning back, so also where nothing is
+    // indexed; -1 when it starts before floor (the text's start is a line
+    // start).
+    qsizetype scanLineStart(qsizetype offset, qsizetype floor = 0) const;
+    // Where the line after the one holding offset starts (the end when it
+    // is the last), found by scanning on.
+    qsizetype scanLineNext(qsizetype offset) const;
 
 private:
     struct Piece {
@@ -73,7 +80,6 @@ private:
     QList<Piece> m_pieces;
     qsizetype m_size = 0;
     std::deque<qsizetype> m_starts{0};
-    std::deque<qsizetype> m_tabLines;
     qsizetype m_indexedTo = 0; // bytes scanned for line ends
     bool m_pendingCr = false;  // the scan stopped right after a CR
 };

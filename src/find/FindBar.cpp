@@ -21,6 +21,9 @@ FindBar::FindBar(QWidget *parent) : QWidget(parent)
     m_text = new QLineEdit(this);
     m_text->setObjectName(QStringLiteral("txtFind"));
     m_text->setAccessibleName(tr("Find"));
+    // Past a few lines of a report a search makes no sense, and a box of
+    // tens of thousands of characters holds up the window at each key.
+    m_text->setMaxLength(longestText);
     caption->setBuddy(m_text);
     m_matchCase = new QCheckBox(tr("&Match case"), this);
     m_matchCase->setObjectName(QStringLiteral("chkMatchCase"));
@@ -69,6 +72,12 @@ FindBar::FindBar(QWidget *parent) : QWidget(parent)
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
+    // Told before the search starts on the text, so that its result says so.
+    connect(m_text, &QLineEdit::inputRejected, this, [this] { m_cut = m_text->text().size() >= longestText; });
+    connect(m_text, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (text.size() < longestText)
+            m_cut = false;
+    });
     connect(m_text, &QLineEdit::textChanged, this, &FindBar::searchChanged);
     connect(m_matchCase, &QCheckBox::toggled, this, &FindBar::searchChanged);
     connect(m_previous, &QPushButton::clicked, this, &FindBar::previousRequested);
@@ -97,9 +106,11 @@ void FindBar::focusText()
 // next ones as they come.
 void FindBar::setResultText(const QString &text)
 {
-    m_result->setText(text);
-    m_resultSpoken->setText(text);
-    m_result->setVisible(!text.isEmpty());
+    const QString cut = tr("only the first %1 characters are looked for").arg(QLocale().toString(longestText));
+    const QString shown = !m_cut ? text : text.isEmpty() ? cut : text + QStringLiteral(" (") + cut + QLatin1Char(')');
+    m_result->setText(shown);
+    m_resultSpoken->setText(shown);
+    m_result->setVisible(!shown.isEmpty());
 }
 
 // The result keeps room for a figure like "1,204 of 9,999" on one line.

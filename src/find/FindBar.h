@@ -20,6 +20,10 @@ class ElidedLabel;
 class FindBar : public QWidget {
     Q_OBJECT
 public:
+    // The longest text looked for: a longer one typed or pasted in is cut,
+    // and the result says so.
+    static constexpr int longestText = 1000;
+
     explicit FindBar(QWidget *parent = nullptr);
 
     QString text() const;
@@ -64,6 +68,7 @@ private:
     ElidedLabel *m_result;
     AnnouncedText *m_resultSpoken;
     QPushButton *m_close;
+    bool m_cut = false; // the text in the box was cut to longestText
 };
 
 } // namespace skyvane

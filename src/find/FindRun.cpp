@@ -15,6 +15,11 @@ FindRun::FindRun(QObject *parent) : QObject(parent)
     connect(&m_timer, &QTimer::timeout, this, &FindRun::step);
 }
 
+qsizetype FindRun::sliceStarts(qsizetype patternLength)
+{
+    return std::clamp<qsizetype>(sliceWork / std::max<qsizetype>(1, patternLength), 1, 1024 * 1024);
+}
+
 void FindRun::start(const FindText &text, const FindPattern &pattern, qsizetype from, bool forward)
 {
     stop();
@@ -72,7 +77,9 @@ void FindRun::beginSeek(bool forward, qsizetype origin)
     m_seek = {true, forward, false, origin, origin};
 }
 
-// Works until the step's time is up: the seek first, then the count.
+// Works until the step's time is up: the seek first, then the count. A
+// step that ends a seek ends there, so that the match is shown at once; the
+// count goes on in the next.
 void FindRun::step()
 {
     QElapsedTimer clock;
@@ -81,7 +88,9 @@ void FindRun::step()
     while (clock.elapsed() < stepMilliseconds) {
         if (m_seek.active) {
             seekSome();
-            continue;
+            if (m_seek.active)
+                continue;
+            break;
         }
         if (m_current < 0)
             break;
@@ -121,7 +130,7 @@ bool FindRun::seekSome()
     qsizetype found = -1;
     if (s.forward) {
         const qsizetype stop = s.wrapped ? std::min(s.origin, limit) : limit;
-        const qsizetype end = std::min(stop, s.pos + sliceBytes);
+        const qsizetype end = std::min(stop, s.pos + sliceStarts(m_pattern.length()));
         found = findscan::first(*m_text, m_pattern, s.pos, end);
         s.pos = end;
         if (found < 0 && s.pos >= stop) {
@@ -134,7 +143,7 @@ bool FindRun::seekSome()
         }
     } else {
         const qsizetype stop = s.wrapped ? s.origin : 0;
-        const qsizetype begin = std::max(stop, std::min(s.pos, limit) - sliceBytes);
+        const qsizetype begin = std::max(stop, std::min(s.pos, limit) - sliceStarts(m_pattern.length()));
         found = findscan::last(*m_text, m_pattern, begin, s.pos);
         s.pos = begin;
         if (found < 0 && s.pos <= stop) {
@@ -179,7 +188,7 @@ void FindRun::settleSeek(qsizetype found)
 
 void FindRun::countSome()
 {
-    const qsizetype end = std::min(m_countEnd, m_countPos + sliceBytes);
+    const qsizetype end = std::min(m_countEnd, m_countPos + sliceStarts(m_pattern.length()));
     if (m_number == 0 && m_current >= m_countPos && m_current < end) {
         m_counted += findscan::count(*m_text, m_pattern, m_countPos, m_current);
         m_number = m_counted + 1;

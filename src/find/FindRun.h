@@ -41,9 +41,14 @@ public:
     // Whether a search has been made and came back empty.
     bool noMatch() const { return m_ran && !m_seek.active && m_current < 0; }
 
-    // Work per step, and slice of bytes between looks at the clock.
+    // Work per step, and the work of a slice between looks at the clock:
+    // about this many bytes compared.
     static constexpr int stepMilliseconds = 8;
-    static constexpr qsizetype sliceBytes = 1024 * 1024;
+    static constexpr qsizetype sliceWork = 1024 * 1024;
+    // How many match starts a slice looks at: a start may cost a compare of
+    // the whole pattern (a long pattern over a run of its letter), so the
+    // longer the pattern, the fewer; never more than a mebibyte of them.
+    static qsizetype sliceStarts(qsizetype patternLength);
 
 signals:
     // At the end of a step that did something: moved when the current match

@@ -181,6 +181,10 @@ QList<std::pair<qsizetype, qsizetype>> Finder::marksIn(qsizetype from, qsizetype
             marks.back().second = at + length;
         else
             marks.append({at, at + length});
+        // Marked to the end: more matches would change nothing here (and
+        // each costs a compare of the whole text looked for).
+        if (marks.back().second >= to)
+            break;
     }
     return marks;
 }

@@ -36,7 +36,8 @@ public:
     void paneResized();
 
     // The matches touching the bytes [from, to), as [start, end) in order,
-    // overlapping ones joined.
+    // overlapping ones joined (the last one, once it reaches to, not
+    // joined with those after it).
     QList<std::pair<qsizetype, qsizetype>> marksIn(qsizetype from, qsizetype to) const;
 
     const FindRun &run() const { return m_run; }

@@ -18,7 +18,12 @@ bool isControl(uchar byte) { return byte < 0x20 || (byte >= 0x7f && byte < 0xa0)
 
 } // namespace
 
-ReportSaver::ReportSaver(SaveChooser *chooser, SaveView &view) : m_chooser(chooser), m_view(view) {}
+ReportSaver::ReportSaver(SaveChooser *chooser, SaveView &view) : m_chooser(chooser), m_view(view)
+{
+    m_writer.setMaxThreadCount(1);
+}
+
+ReportSaver::~ReportSaver() { m_writer.waitForDone(); }
 
 QString ReportSaver::defaultFileName(const QByteArray &text)
 {
@@ -57,13 +62,26 @@ void ReportSaver::save(QWidget *parent, const QList<QByteArray> &pieces)
     const std::optional<QString> chosen = m_chooser->chooseSaveFile(parent, QStringLiteral("Save Report As"), suggested);
     if (!chosen)
         return;
-    const QString path = QDir::toNativeSeparators(*chosen);
-    const bool existed = QFileInfo::exists(*chosen) || QFileInfo(*chosen).isSymLink();
-    // The header and the reply as the pane keeps them, not copied into one.
-    QByteArray rest;
-    for (qsizetype i = 1; i < pieces.size(); ++i)
-        rest += pieces[i];
-    const QString problem = replaceWholeFile(*chosen, {pieces.value(0), pieces.size() == 2 ? pieces[1] : rest});
+    const QString path = *chosen;
+    const bool existed = QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+    m_view.setStatusText(QStringLiteral("Saving report to ") + QDir::toNativeSeparators(path));
+    // The pieces are shared with the pane, not copied: the pane never
+    // changes them, it only lets them go.
+    m_writer.start([this, pieces, path, existed] {
+        // The header and the reply as the pane keeps them; a reply that
+        // came in pieces, joined here.
+        QByteArray rest;
+        for (qsizetype i = 1; pieces.size() > 2 && i < pieces.size(); ++i)
+            rest += pieces[i];
+        const QString problem = replaceWholeFile(path, {pieces.value(0), pieces.size() == 2 ? pieces[1] : rest});
+        QMetaObject::invokeMethod(&m_here, [this, path, existed, problem] { tell(path, existed, problem); },
+                                  Qt::QueuedConnection);
+    });
+}
+
+void ReportSaver::tell(const QString &chosen, bool existed, const QString &problem)
+{
+    const QString path = QDir::toNativeSeparators(chosen);
     if (problem.isEmpty()) {
         m_view.setStatusText(QStringLiteral("Report saved to ") + path);
         return;

@@ -159,7 +159,7 @@ void ReportTransfer::connectAndSend(const Request &request)
 void ReportTransfer::fetchWeb(const QUrl &url)
 {
     m_port.setConnected(false);
-    m_buffer.clear();
+    releaseBuffer();
     m_lineFeeds = 0;
     m_phase = Phase::Receiving;
     if (m_web)
@@ -173,7 +173,7 @@ void ReportTransfer::fetchWeb(const QUrl &url)
 void ReportTransfer::askService(const ServiceAsk &ask)
 {
     m_port.setConnected(false);
-    m_buffer.clear();
+    releaseBuffer();
     m_lineFeeds = 0;
     m_phase = Phase::Receiving;
     if (m_web)
@@ -212,9 +212,13 @@ void ReportTransfer::onWebFinished(const QString &problem)
     emit requestEnded();
 }
 
+// Buffer is emptied for the next reply; the last one's memory (hundreds of
+// megabytes, once the pane has let it go too) is given back in steps.
+void ReportTransfer::releaseBuffer() { m_release.add(std::exchange(m_buffer, QByteArray())); }
+
 void ReportTransfer::onConnectionResult(int, const QString &description)
 {
-    m_buffer.clear();
+    releaseBuffer();
     m_lineFeeds = 0;
     if (m_phase != Phase::Connecting)
         return;

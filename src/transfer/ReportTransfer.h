@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/GradualRelease.h"
 #include "platform/Platform.h"
 #include "reports/Request.h"
 #include "transfer/ResultDelivery.h"
@@ -90,6 +91,7 @@ private:
     bool applyRequest(const Request &request);
     void connectAndSend(const Request &request);
     void fetchWeb(const QUrl &url);
+    void releaseBuffer();
     void askService(const ServiceAsk &ask);
     void onAnswerReceived(qint64 bytes);
     void onWebFinished(const QString &problem);
@@ -131,6 +133,7 @@ private:
     bool m_imageFile = false;
     bool m_customRequest = false;
     QByteArray m_buffer;
+    GradualRelease m_release; // of the replies before
     qsizetype m_lineFeeds = 0; // in Buffer, counted as a track reply comes in
     std::optional<delivery::TrackConversion> m_conversion; // holds the reply meanwhile
     QTimer m_conversionStep;
