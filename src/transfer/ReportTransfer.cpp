@@ -254,7 +254,7 @@ void ReportTransfer::onDataArrived(const QByteArray &text)
     }
     if (m_buffer.size() > m_replyLimit) {
         cancel(QStringLiteral("Report too large: stopped after %1").arg(sizeText(m_replyLimit)));
-        m_buffer = QByteArray(); // nothing reads it any more; give the memory back
+        releaseBuffer(); // nothing reads it any more
         return;
     }
     m_view.showProgress(m_buffer.size());
