@@ -13,6 +13,7 @@
 //
 //   bench_find [rounds]
 
+#include "BenchFigures.h"
 #include "app/OutputPane.h"
 #include "app/PaneFind.h"
 #include "find/FindBar.h"
@@ -31,6 +32,7 @@
 #include <memory>
 
 using namespace skyvane;
+using namespace skyvane::bench;
 
 namespace {
 
@@ -304,17 +306,10 @@ Figures measureRuns(Report &report)
     return figures;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 void printRow(const char *report, const char *what, const char *figure, const std::vector<double> &values)
 {
-    const auto [low, high] = std::minmax_element(values.begin(), values.end());
-    std::printf("%-8s %-24s %-17s %9.1f %9.1f %9.1f\n", report, what, figure, median(values), *low, *high);
+    const Spread s = spreadOf(values);
+    std::printf("%-8s %-24s %-17s %9.1f %9.1f %9.1f\n", report, what, figure, s.median, s.min, s.max);
 }
 
 } // namespace
