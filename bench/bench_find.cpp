@@ -125,6 +125,16 @@ void build(Report &report)
     QCoreApplication::processEvents();
 }
 
+// An empty find box and the caret at the top: each search starts from the
+// same place.
+const FindRun &searchAfresh(Report &report)
+{
+    report.bar->textBox()->clear();
+    report.pane->setCaret(0);
+    QCoreApplication::processEvents();
+    return report.finder->run();
+}
+
 qint64 expectedCount(const QByteArray &bytes, const Case &c)
 {
     // The report is upper case: the pattern's upper case stands wherever
@@ -134,10 +144,7 @@ qint64 expectedCount(const QByteArray &bytes, const Case &c)
 
 Figures measure(Report &report, const Case &c)
 {
-    report.bar->textBox()->clear();
-    report.pane->setCaret(0);
-    QCoreApplication::processEvents();
-    const FindRun &run = report.finder->run();
+    const FindRun &run = searchAfresh(report);
 
     // The heartbeat: a zero timer's ticks come one event-loop turn apart.
     QElapsedTimer clock;
@@ -242,10 +249,7 @@ void fail(const char *what, const QString &detail)
 // hundred of them.
 Figures measureStepping(Report &report)
 {
-    report.bar->textBox()->clear();
-    report.pane->setCaret(0);
-    QCoreApplication::processEvents();
-    const FindRun &run = report.finder->run();
+    const FindRun &run = searchAfresh(report);
     report.bar->setMatchCase(false);
     report.bar->textBox()->setText(QStringLiteral("hurricane"));
     while (run.seeking())
@@ -280,10 +284,7 @@ Figures measureStepping(Report &report)
 // event loop while the count goes on for 3 s.
 Figures measureRuns(Report &report)
 {
-    report.bar->textBox()->clear();
-    report.pane->setCaret(0);
-    QCoreApplication::processEvents();
-    const FindRun &run = report.finder->run();
+    const FindRun &run = searchAfresh(report);
     report.bar->setMatchCase(false);
     Figures figures;
     Heartbeat heartbeat;
